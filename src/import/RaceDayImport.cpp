@@ -436,14 +436,21 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             records.flush();
             records.statements().setBulk(false);
 
+            // The day's races and their sums: from the starts the day holds
+            // when it inserted every one of them, otherwise from the tables.
+            const RaceDayRecords::DayRaces dagens = records.dayRaces();
             QList<int> lopp;
-            {
+            if (dagens.hela) {
+                lopp = dagens.lopp;
+                summorkvadrater3(m_dm, lopp, dagens.starter, records.startVariables());
+            } else {
                 QSqlQuery q = DbRequests::readWritten(db, QStringLiteral("SELECT id FROM tvl WHERE datum = ? AND bana = ? ORDER BY lopp, id"),
                                                       {records.datum(), records.bana()});
                 while (q.next())
                     lopp.append(q.value(0).toInt());
+                q.finish();
+                summorkvadrater3(m_dm, lopp);
             }
-            summorkvadrater3(m_dm, lopp);
             // The week list names the day's track beside its code: the
             // register learns the name, so what is chosen by name finds the code.
             // A track and name the register had as they were is not asked
@@ -460,9 +467,10 @@ RaceDayImportResult RaceDayImport::run(const QStringList &entries, Progress &day
             WritePipeline ihop(db);
             // The trainer of every start of the day's races, in one statement:
             // its horse's, none when the horse is not found. Only the starts
-            // whose trainer differs are written (most went in with it).
+            // whose trainer differs are written (most went in with it); none
+            // is sent when every start is known to have gone in with it.
             // Whole numbers only: written out.
-            for (qsizetype i = 0; i < lopp.size(); i += 500) {
+            for (qsizetype i = 0; i < lopp.size() && !dagens.tranarer; i += 500) {
                 QStringList del;
                 for (const int id : lopp.mid(i, 500))
                     del << QString::number(id);

@@ -250,6 +250,12 @@ void RaceDayRecords::startRun()
     m_lasttvlid = m_dm.getlasttvlid();
     m_lastprogid = m_dm.getlastprogid();
     m_lastloppid = m_dm.getlastloppid();
+    {
+        QSqlQuery &q = m_sql.exec(QStringLiteral("SELECT (SELECT MAX(tvlid) FROM prog), (SELECT MAX(tvlid) FROM pris)"));
+        m_ingaLosaRader = q.next() && (q.value(0).isNull() || q.value(0).toLongLong() <= m_lasttvlid)
+                       && (q.value(1).isNull() || q.value(1).toLongLong() <= m_lasttvlid);
+        q.finish();
+    }
     m_nyaStarter.layout = &m_prog;
     m_nyaLopp.layout = &m_loppLayout;
     m_nyaPriser.layout = nullptr; // its own column list
@@ -296,6 +302,7 @@ void RaceDayRecords::startRun()
     m_datum.clear();
     m_bana.clear();
     m_typ.clear();
+    forgetHorseReads();
     startFile();
 }
 
@@ -310,6 +317,11 @@ void RaceDayRecords::startFile()
     forgetDayReads();
     for (DagensNamn &d : m_dagensNamn)
         d = DagensNamn{};
+    m_dagenHel = false;
+    m_dagensLoppLasta = false;
+    m_dagensLoppNr.clear();
+    m_insattaStarter.clear();
+    m_insattaTranarer.clear();
 }
 
 namespace {
@@ -558,10 +570,14 @@ QVariantList RaceDayRecords::tillagdRad(Register r, const TableLayout &layout, c
 
 // Past-race rows read for the day: each horse's first row of a race, by id,
 // as its own read takes it.
-void RaceDayRecords::lasLoppRader(QSqlQuery &q)
+void RaceDayRecords::lasLoppRader(QSqlQuery &q, int nyaFran)
 {
-    const auto rad = [this](QVariantList &r) {
-        QHash<QString, QVariantList> &lopp = m_dagensLopp[r[1].toInt()];
+    const auto rad = [this, nyaFran](QVariantList &r) {
+        const int hast = r[1].toInt();
+        // Every row under an id after the highest was read.
+        if (nyaFran >= 0 && hast > nyaFran)
+            m_loppTackning.insert(hast, {true, QDate()});
+        QHash<QString, QVariantList> &lopp = m_dagensLopp[hast];
         const QString k = loppnyckel(r);
         // The rows come in no order: of a race's rows the lowest id is kept.
         const auto it = lopp.find(k);
@@ -670,6 +686,7 @@ void RaceDayRecords::prefetch(const DayLines &day)
 {
     if (!m_sql.bulk())
         return;
+    m_dagenHel = true;
     using HastensLopp = DayLines::PastRaces;
     const QStringList &horseNames = day.hastar;
     const QHash<QString, HastensLopp> &loppPerNamn = day.loppPerNamn;
@@ -713,53 +730,77 @@ void RaceDayRecords::prefetch(const DayLines &day)
             ids << id;
         }
     }
+    // The rows of the horses the run holds none of, and the past races of
+    // those whose held ones do not reach back to the first date the day's L
+    // lines name (only a race an L line names is ever looked for).
+    QList<int> hastarAttLasa, loppAttLasa;
+    for (const int id : std::as_const(ids)) {
+        if (!m_dagensHastar.contains(id))
+            hastarAttLasa << id;
+        const HastensLopp behov = loppPerId.value(id);
+        const auto t = m_loppTackning.find(id);
+        const bool halls = t != m_loppTackning.end() && m_dagensLopp.contains(id)
+                        && (t->alla || (!behov.alla && (!behov.forsta.isValid() || (t->forsta.isValid() && t->forsta <= behov.forsta))));
+        if (!halls) {
+            loppAttLasa << id;
+            continue;
+        }
+        // The held races before the first date named are let go: no L line of the day looks for them.
+        if (!t->alla && behov.forsta.isValid() && t->forsta < behov.forsta) {
+            const QString fran = isoText(behov.forsta);
+            QHash<QString, QVariantList> &lopp = m_dagensLopp[id];
+            for (auto it = lopp.begin(); it != lopp.end();)
+                it = QStringView(it.key()).left(10) < QStringView(fran) ? lopp.erase(it) : std::next(it);
+            t->forsta = behov.forsta;
+        }
+    }
+    for (qsizetype i = 0; i < hastarAttLasa.size(); i += 500) {
+        const QVariantList del = Db::values(hastarAttLasa.mid(i, 500));
+        QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
+                                      .arg(m_horse.columnList(), Db::placeholders(del.size())),
+                                  del);
+        const auto rad = [this](QVariantList &r) { m_dagensHastar.insert(r[0].toInt(), std::move(r)); };
+        if (!DbRequests::readRows(q, m_horse.count(), rad)) {
+            while (q.next()) {
+                QVariantList r = rowOf(q, m_horse.count());
+                rad(r);
+            }
+        }
+        q.finish();
+    }
     // The horses the day adds get the ids after the highest: the past races
     // already under such an id (left by a horse removed without them) are
-    // read with the rest (with the last read of the day's horses), so that a
-    // new horse's own read is not needed.
+    // read with the rest (with the last read of the day's past races), so
+    // that a new horse's own read is not needed.
     bool nyaLasta = !hastar.aktiv;
-    for (qsizetype i = 0; i < ids.size(); i += 500) {
-        const QVariantList del = Db::values(ids.mid(i, 500));
-        {
-            QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM horse WHERE id IN (%2)")
-                                          .arg(m_horse.columnList(), Db::placeholders(del.size())),
-                                      del);
-            const auto rad = [this](QVariantList &r) { m_dagensHastar.insert(r[0].toInt(), std::move(r)); };
-            if (!DbRequests::readRows(q, m_horse.count(), rad)) {
-                while (q.next()) {
-                    QVariantList r = rowOf(q, m_horse.count());
-                    rad(r);
-                }
-            }
-            q.finish();
-        }
+    const int nyaFran = hastar.hogsta;
+    for (qsizetype i = 0; i < loppAttLasa.size(); i += 500) {
+        const QList<int> del = loppAttLasa.mid(i, 500);
         // Each horse's first row of a race, by id, as its own read takes it.
-        for (const QVariant &id : del)
-            m_dagensLopp.insert(id.toInt(), {});
         // A horse's rows from the first date its L lines name on (one range
         // of the index on the horse and the date), all of them when a date
-        // is no date, none when it has no L line: only a race an L line
-        // names is ever looked for.
+        // is no date, none when it has no L line.
         QStringList villkor;
         QVariantList alla, varden;
-        for (const QVariant &id : del) {
-            const auto l = loppPerId.constFind(id.toInt());
-            if (l == loppPerId.cend())
-                continue;
-            if (l->alla) {
+        for (const int id : del) {
+            const HastensLopp behov = loppPerId.value(id);
+            m_dagensLopp.insert(id, {});
+            m_loppTackning.insert(id, behov);
+            if (behov.alla) {
                 alla << id;
-            } else if (l->forsta.isValid()) {
+            } else if (behov.forsta.isValid()) {
                 villkor << QStringLiteral("(horseid = ? AND datum >= ?)");
-                varden << id << isoText(l->forsta);
+                varden << id << isoText(behov.forsta);
             }
         }
         if (!alla.isEmpty()) {
             villkor.prepend(QStringLiteral("horseid IN (%1)").arg(Db::placeholders(alla.size())));
             varden = alla + varden;
         }
-        if (!villkor.isEmpty() && i + 500 >= ids.size() && !nyaLasta) {
+        const bool medNya = !villkor.isEmpty() && i + 500 >= loppAttLasa.size() && !nyaLasta;
+        if (medNya) {
             villkor << QStringLiteral("horseid > ?");
-            varden << hastar.hogsta;
+            varden << nyaFran;
             nyaLasta = true;
         }
         if (villkor.isEmpty())
@@ -767,12 +808,12 @@ void RaceDayRecords::prefetch(const DayLines &day)
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE %2")
                                       .arg(m_loppLayout.columnList(), villkor.join(QStringLiteral(" OR "))),
                                   varden);
-        lasLoppRader(q);
+        lasLoppRader(q, medNya ? nyaFran : -1);
     }
     if (!nyaLasta) {
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT %1 FROM lopp WHERE horseid > ?").arg(m_loppLayout.columnList()),
-                                  {hastar.hogsta});
-        lasLoppRader(q);
+                                  {nyaFran});
+        lasLoppRader(q, nyaFran);
     }
     if (hastar.aktiv)
         m_nyaHastarFran = hastar.hogsta;
@@ -840,6 +881,8 @@ void RaceDayRecords::restore(const Saved &s)
     m_agareLasta = s.agare;
     if (s.logs)
         forEachLogged([&](int i, auto &h) { h.undoTo((*s.logs)[i]); });
+    // What the copies of the horses learnt of the undone day is not in the tables.
+    forgetHorseReads();
     startFile();
 }
 
@@ -863,10 +906,17 @@ void RaceDayRecords::forgetKept()
 
 void RaceDayRecords::forgetDayReads()
 {
-    m_dagensHastar.clear();
-    m_dagensLopp.clear();
     m_dagen = DagensLopp{};
     m_nyaHastarFran = -1;
+}
+
+void RaceDayRecords::forgetHorseReads()
+{
+    m_dagensHastar.clear();
+    m_dagensLopp.clear();
+    m_loppTackning.clear();
+    m_lopp.clear();
+    m_loppHorse.clear();
 }
 
 void RaceDayRecords::flush()
@@ -877,11 +927,51 @@ void RaceDayRecords::flush()
     flushNew();
     for (KeptUpdates *k : {&m_hastar, &m_hingstrader, &m_tranarrader, &m_agarrader, &m_kuskrader})
         flush(*k);
+    // The last horse's past races join the others', as the day leaves them.
+    if (m_sql.bulk() && !m_loppHorse.isEmpty())
+        m_dagensLopp.insert(m_loppHorse.toInt(), std::move(m_lopp));
+    m_lopp.clear();
+    m_loppHorse.clear();
     // All the day kept is sent, and the tables know what the copies read
-    // ahead for it knew: those many small rows go while the server writes
-    // the last statements, not at the next day's start.
+    // ahead for it knew.
     forgetDayReads();
     sending.finish();
+}
+
+RaceDayRecords::DayRaces RaceDayRecords::dayRaces() const
+{
+    DayRaces d;
+    if (!m_dagenHel || !m_dagensLoppLasta)
+        return d;
+    QList<std::pair<qlonglong, int>> nr = m_dagensLoppNr;
+    std::sort(nr.begin(), nr.end());
+    d.lopp.reserve(nr.size());
+    for (const auto &[lopp, id] : std::as_const(nr))
+        d.lopp << id;
+    d.starter = m_insattaStarter;
+    d.hela = true;
+    // The trainer update would change nothing: each start has its horse's
+    // trainer as the horse's row now stands (as the day left it), a start
+    // of a horse not held here being left to the update.
+    const int hastensTranar = m_horse.indexOf(QStringLiteral("tranarid"));
+    d.tranarer = hastensTranar >= 0;
+    for (const auto &[hast, tranar] : m_insattaTranarer) {
+        const auto h = m_dagensHastar.constFind(hast);
+        if (h == m_dagensHastar.cend() || !sameValue(TableLayout::Integer, h->value(hastensTranar), tranar)) {
+            d.tranarer = false;
+            break;
+        }
+    }
+    return d;
+}
+
+QList<int> RaceDayRecords::startVariables() const
+{
+    QList<int> v;
+    v.reserve(99);
+    for (int n = 1; n <= 99; ++n)
+        v << m_prog.indexOf(QStringLiteral("v%1").arg(n));
+    return v;
 }
 
 void RaceDayRecords::sendKept()
@@ -928,6 +1018,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
     };
     QStringList names;
     QList<QVariantList> rader;
+    bool tranarSkrivs = false;
     if (kept.layout) {
         // A column that is empty in every row and that the table fills with
         // NULL by itself is left out: most of a start's columns are the
@@ -940,6 +1031,9 @@ void RaceDayRecords::flush(KeptInserts &kept)
             for (qsizetype c = 0; c < m; ++c)
                 if (!fylld.at(c) && !(c == tranar ? varde(rad, c).isNull() : rad.at(c).isNull()))
                     fylld[c] = true;
+            // The trainer comes from the horse, however far the start's record reached.
+            if (tranar >= m && tranar < n && !fylld.at(tranar) && tranar < rad.size() && !varde(rad, tranar).isNull())
+                fylld[tranar] = true;
         }
         QList<int> valda;
         for (int c = 0; c < n; ++c) {
@@ -948,6 +1042,7 @@ void RaceDayRecords::flush(KeptInserts &kept)
             valda << c;
             names << kept.layout->column(c).name;
         }
+        tranarSkrivs = tranar >= 0 && valda.contains(tranar);
         // The rows' values of those columns, in new lists: the kept rows are
         // shared with the day's copies, which keep them whole.
         rader.reserve(kept.rows.size());
@@ -965,6 +1060,17 @@ void RaceDayRecords::flush(KeptInserts &kept)
     }
     const qsizetype kolumner = std::max<qsizetype>(1, names.size());
     const int perSats = int(std::max<qsizetype>(1, 4000 / kolumner));
+    if (&kept == &m_nyaStarter && m_sql.bulk()) {
+        // What the day's end knows of its starts without reading them.
+        for (const QVariantList &rad : std::as_const(kept.rows)) {
+            m_insattaStarter[rad.at(1).toInt()] << rad;
+            // A trainer column left out goes in as the table's NULL.
+            if (tranar >= 0 && hastensTranar >= 0)
+                m_insattaTranarer.append({rad.at(2).toInt(), tranarSkrivs ? varde(rad, tranar) : QVariant()});
+            else
+                m_dagenHel = false;
+        }
+    }
     const BulkRows rows(kept.layout ? kept.layout->table() : QStringLiteral("pris"), names, std::move(rader));
     kept.rows.clear();
     kept.fyllda = 0;
@@ -1327,6 +1433,9 @@ void RaceDayRecords::recordT(const RecordFields &f)
 
     // The day's races read at once serve it; otherwise it is looked up on its own.
     const bool dagens = dagensLopp(datum, bana);
+    // A race looked up on its own, or met again, has its starts from the table.
+    if (!dagens)
+        m_dagenHel = false;
     int id = 0;
     if (dagens) {
         if (!lopp.isNull())
@@ -1357,6 +1466,10 @@ void RaceDayRecords::recordT(const RecordFields &f)
         if (m_sql.bulk()) {
             // Inserted with the day's other new races; a refusal there reads the day again without bulk mode.
             m_nyaTvl[kolumner] << values;
+            if (lopp.isNull())
+                m_dagenHel = false;
+            else
+                m_dagensLoppNr.append({lopp.toLongLong(), id});
         } else {
             QStringList platser;
             for (int i = 0; i < values.size(); ++i)
@@ -1372,6 +1485,8 @@ void RaceDayRecords::recordT(const RecordFields &f)
             m_dagen.idPerLopp.insert(lopp.toLongLong(), id);
     }
     m_tvlid = id;
+    if (dagens && m_dagen.lasta.contains(id))
+        m_dagenHel = false;
     if (dagens && !m_dagen.lasta.contains(id)) {
         // Its starts as the day's read found them: nothing of the day has written them since.
         m_dagen.lasta.insert(id);
@@ -1415,10 +1530,18 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         QSqlQuery q = m_sql.read(QStringLiteral("SELECT id, lopp FROM tvl WHERE datum = ? AND bana = ? ORDER BY id"), {datum, bana});
         while (q.next()) {
             ids << q.value(0).toInt();
+            m_dagensLoppNr.append({q.value(1).toLongLong(), q.value(0).toInt()});
             if (!q.value(1).isNull() && !m_dagen.idPerLopp.contains(q.value(1).toLongLong()))
                 m_dagen.idPerLopp.insert(q.value(1).toLongLong(), q.value(0).toInt());
         }
         q.finish();
+        m_dagensLoppLasta = true;
+    }
+    // A day whose races are all new has no starts or prizes to find when no
+    // rows lie under race ids not yet given.
+    if (ids.isEmpty() && m_ingaLosaRader) {
+        m_dagen.giltig = true;
+        return;
     }
     // The rows of those races, and those of a race id not yet given (rows
     // left by a race removed without them: a new race of the day would read
@@ -1437,6 +1560,8 @@ void RaceDayRecords::lasDagensLopp(const QString &datum, const QString &bana)
         while (q.next()) {
             const QVariantList r = rowOf(q, m_prog.count());
             m_dagen.starter[r[1].toInt()].insert(r[3].toInt(), r);
+            // Starts the day did not insert: the tables tell the day's end.
+            m_dagenHel = false;
         }
         q.finish();
     }
@@ -1524,6 +1649,7 @@ void RaceDayRecords::recordP(const RecordFields &f)
         }
         if (columns.isEmpty())
             return;
+        m_dagenHel = false;
         values.append(row.at(0));
         flush(m_nyaStarter);
         if (m_sql.guarded(updateText(m_prog, columns, QStringLiteral("id = ?")), values))
@@ -1659,6 +1785,7 @@ void RaceDayRecords::loadPastRaces()
     // A horse numbered after the day's start has only what the start's read found.
     if (m_sql.bulk() && m_nyaHastarFran >= 0 && m_horseid.toInt() > m_nyaHastarFran) {
         m_loppHorse = m_horseid;
+        m_loppTackning.insert(m_horseid.toInt(), {true, QDate()});
         return;
     }
     if (m_hastarMedNyaLopp.contains(m_horseid.toInt()))
@@ -1673,6 +1800,8 @@ void RaceDayRecords::loadPastRaces()
     }
     q.finish();
     m_loppHorse = m_horseid;
+    if (m_sql.bulk())
+        m_loppTackning.insert(m_horseid.toInt(), {true, QDate()});
 }
 
 // ---- I and M: the sire's and the dam sire's statistics ----
@@ -1851,6 +1980,11 @@ void RaceDayRecords::recordL(const RecordFields &f)
         m_nyaLopp.add(row, m_loppLayout.count());
         m_hastarMedNyaLopp << m_horseid.toInt();
         m_lopp.insert(key, row);
+        // A date this program does not read as one, stored by the server as
+        // the date it makes of it: the row is found under that date once read
+        // again, so the horse's past races are read again on its next day.
+        if (!f.view(0).isEmpty() && !(key.size() > 10 && key.at(10) == u'\t' && key.at(4) == u'-' && key.at(7) == u'-'))
+            m_loppTackning.remove(m_horseid.toInt());
         return;
     }
     const QString sql = insertText(m_loppLayout);

@@ -178,6 +178,23 @@ public:
     StatementCache &statements() { return m_sql; }
     // Writes what bulk mode kept. Throws BulkRefused.
     void flush();
+    // What the end of a day read in bulk mode needs of its races, when every
+    // start of them is one the day inserted (none was there before it, none
+    // was changed after its insert): the races of the day's date and track
+    // in order of race number and id, their starts as the table holds them,
+    // and whether each start went in with its horse's trainer as the day
+    // left the horse. Empty (`hela` off) otherwise: the tables then tell.
+    struct DayRaces
+    {
+        bool hela = false;
+        QList<int> lopp;
+        QHash<int, QList<QVariantList>> starter;
+        bool tranarer = false;
+    };
+    // After flush().
+    DayRaces dayRaces() const;
+    // Where vN is in a start's row, at n - 1 (-1 for a column the table lacks).
+    QList<int> startVariables() const;
     // In bulk mode, sends the new rows kept so far (names, races, starts,
     // past races, prizes, drivers) in one request, without waiting for the
     // answer: the server writes them while the lines after are read. The
@@ -209,12 +226,13 @@ public:
     // (readDayLines): the ids of the register names they carry with one read
     // per register, and the rows and past races of the horses that the run
     // has met, in a few reads (of the past races, those of the dates the L
-    // lines name).
+    // lines name) of those the run's days before did not leave held.
     void prefetch(const DayLines &day);
 
 private:
     // Past-race rows of the day read into its copy.
-    void lasLoppRader(QSqlQuery &q);
+    // `nyaFran`: when not -1, the read holds every row of the horses numbered after it.
+    void lasLoppRader(QSqlQuery &q, int nyaFran);
     void recordD(const RecordFields &f);
     void recordT(const RecordFields &f);
     void recordE(const RecordFields &f);
@@ -227,9 +245,13 @@ private:
     void recordL(const RecordFields &f);
 
     void forgetHorse();
-    // The day's horses, past races, races and starts read ahead: a record
-    // after this reads them from the tables.
+    // The day's races and starts read ahead: a record after this reads them
+    // from the tables.
     void forgetDayReads();
+    // The horses and past races the run holds as the days before left them:
+    // the next day reads them from the tables. After a day that was undone
+    // or read without bulk mode, whose writes these copies do not follow.
+    void forgetHorseReads();
     void forgetRegisterNames();
     // The current horse's past races, read once per horse.
     void loadPastRaces();
@@ -336,6 +358,15 @@ private:
         QSet<int> lasta;                              // races whose starts were taken from here
     };
     DagensLopp m_dagen;
+    // Bulk mode: what dayRaces() tells of the day. `m_dagenHel` is on from
+    // the day's start while every start of its races is one it inserted;
+    // the races read and added, by race number and id; the starts as
+    // inserted, by race; the horse and trainer each start went in with.
+    bool m_dagenHel = false;
+    bool m_dagensLoppLasta = false;
+    QList<std::pair<qlonglong, int>> m_dagensLoppNr;
+    QHash<int, QList<QVariantList>> m_insattaStarter;
+    QList<std::pair<int, QVariant>> m_insattaTranarer;
     // Bulk mode: the highest horse id at the day's start, whose past races
     // after it were read then (-1: not read).
     int m_nyaHastarFran = -1;
@@ -361,14 +392,24 @@ private:
     QSet<int> m_loppMedNyaStarter;   // races with kept new starts
     QSet<int> m_hastarMedNyaLopp;    // horses with kept new past races
     QSet<QString> m_nyaPrisnycklar;  // race and bet type of the kept prizes
-    // The day's horses (bulk mode): rows and past races as the day leaves them.
+    // The horses of the run's days (bulk mode): rows and past races as the
+    // last day that met each left them. Nothing but the run's own days
+    // writes them while it lasts (the job holds the database), so a later
+    // day of the run reads only the horses and past races not held here.
     QHash<int, QVariantList> m_dagensHastar;
     QHash<int, QHash<QString, QVariantList>> m_dagensLopp;
+    // How far each horse's past races in m_dagensLopp reach: every row of the
+    // horse from a date on, or all of them; a horse missing here has none held.
+    QHash<int, DayLines::PastRaces> m_loppTackning;
 
     TableLayout m_tvldag, m_tvl, m_prog, m_horse, m_hingst, m_tranareLayout, m_agareLayout, m_kusk, m_loppLayout;
 
     int m_lasttvldagid = 0;
     int m_lasttvlid = 0;
+    // No start or prize under a race id after m_lasttvlid when the run began:
+    // nothing but the run's own days writes them while it lasts, each under a
+    // race it added, so a day of new races need not look for such rows.
+    bool m_ingaLosaRader = false;
     int m_lastprogid = 0;
     int m_lastloppid = 0;
 

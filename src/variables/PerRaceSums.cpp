@@ -391,6 +391,30 @@ void skrivrader(Tdm &dm, ClientDataSet *cache, const char *tabell, const QList<i
 
 } // namespace
 
+namespace {
+// Each race once, in the order given; race 0 is none.
+QList<int> utanDubbletter(const QList<int> &tvlids)
+{
+    QList<int> lopp;
+    QSet<int> sedda;
+    for (int tvlid : tvlids) {
+        if (tvlid == 0 || sedda.contains(tvlid))
+            continue;
+        sedda.insert(tvlid);
+        lopp << tvlid;
+    }
+    return lopp;
+}
+
+// One start's values into its race's sums and squares; `v(n)` is its vN.
+template <class V>
+void summeraStart(Summor &s, Summor &k, V v)
+{
+    for (int n = 1; n <= AntalVariabler; ++n)
+        summera(s, k, n, std::llabs(v(n)));
+}
+} // namespace
+
 void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
 {
     // A race's kept writes, or a run that may run a refused race again with
@@ -400,14 +424,7 @@ void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
             summorkvadrater3(dm, tvlid);
         return;
     }
-    QList<int> lopp;
-    QSet<int> sedda;
-    for (int tvlid : tvlids) {
-        if (tvlid == 0 || sedda.contains(tvlid))
-            continue;
-        sedda.insert(tvlid);
-        lopp << tvlid;
-    }
+    const QList<int> lopp = utanDubbletter(tvlids);
     constexpr qsizetype PerSats = 500;
     for (qsizetype fran = 0; fran < lopp.size(); fran += PerSats) {
         const QList<int> del = lopp.mid(fran, PerSats);
@@ -424,13 +441,11 @@ void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
                 QStringLiteral("SELECT tvlid, %1 FROM prog WHERE tvlid IN (%2)").arg(variabelkolumner(), ids.join(u',')));
             const auto rad = [&](const QVariantList &r) {
                 const int id = r.at(0).toInt();
-                Summor &s = summor[id];
-                Summor &k = kvadrater[id];
-                for (int n = 1; n <= AntalVariabler; ++n) {
-                    // The columns are int: read as such, without the general conversion.
+                // The columns are int: read as such, without the general conversion.
+                summeraStart(summor[id], kvadrater[id], [&r](int n) {
                     const QVariant &v = r.at(n);
-                    summera(s, k, n, std::llabs(v.typeId() == QMetaType::Int ? qint64(v.toInt()) : v.toLongLong()));
-                }
+                    return v.typeId() == QMetaType::Int ? qint64(v.toInt()) : v.toLongLong();
+                });
             };
             // A hundred values a start: read straight from the answer where it can be.
             if (!DbRequests::readRows(q, AntalVariabler + 1, [&](QVariantList &r) { rad(r); })) {
@@ -442,6 +457,34 @@ void summorkvadrater3(Tdm &dm, const QList<int> &tvlids)
                     rad(r);
                 }
             }
+        }
+        skrivrader(dm, dm.dstvlsum, TabellSummor, del, summor);
+        skrivrader(dm, dm.dsTvlKva, TabellKvadrater, del, kvadrater);
+    }
+}
+
+void summorkvadrater3(Tdm &dm, const QList<int> &tvlids, const QHash<int, QList<QVariantList>> &starter,
+                      const QList<int> &variabler)
+{
+    if (dm.raceWrites || (dm.retriesRefusedRaces && dm.db().writesWait())) {
+        summorkvadrater3(dm, tvlids);
+        return;
+    }
+    const QList<int> lopp = utanDubbletter(tvlids);
+    constexpr qsizetype PerSats = 500;
+    for (qsizetype fran = 0; fran < lopp.size(); fran += PerSats) {
+        const QList<int> del = lopp.mid(fran, PerSats);
+        QHash<int, Summor> summor, kvadrater;
+        for (int id : del) {
+            Summor &s = summor[id];
+            Summor &k = kvadrater[id];
+            s = Summor{};
+            k = Summor{};
+            for (const QVariantList &r : starter.value(id))
+                summeraStart(s, k, [&](int n) {
+                    const int c = n - 1 < variabler.size() ? variabler.at(n - 1) : -1;
+                    return c >= 0 && c < r.size() ? r.at(c).toLongLong() : qint64(0);
+                });
         }
         skrivrader(dm, dm.dstvlsum, TabellSummor, del, summor);
         skrivrader(dm, dm.dsTvlKva, TabellKvadrater, del, kvadrater);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariantList>
 
 class ClientDataSet;
 class Progress;
@@ -27,6 +29,12 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog);
 // statement per table. With the data module's copies of the sums open each
 // race goes as above.
 void summorkvadrater3(Tdm &dm, const QList<int> &tvlids);
+// The same from the starts the caller holds: `starter` has every start of
+// each race as the table holds it (a race missing there has none), vN of a
+// start at `variabler` [n - 1] (-1: empty), so nothing is read of them.
+// Where each race goes as on its own, the stored starts are read as above.
+void summorkvadrater3(Tdm &dm, const QList<int> &tvlids, const QHash<int, QList<QVariantList>> &starter,
+                      const QList<int> &variabler);
 
 // Brings column sN of both rows of each of the races `tvlids` to what the
 // race's starts hold now in vN, for a variable written after the race's sums
