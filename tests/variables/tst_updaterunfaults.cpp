@@ -138,6 +138,22 @@ class TestUpdateRunFaults : public QObject
             QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
         QCOMPARE(mtidUtanId(a()), mtidUtanId(m_b->db()));
     }
+    // Once the watching connection `vakt` sees `skrivet` (the server has
+    // committed what the run sent), the run's connection is cut and the server
+    // stopped before the run reads the commit's answer.
+    void skarEfterCommit(const QString &vakt, const std::function<bool(const Db &)> &skrivetNu, bool &skrivet, bool &skuren)
+    {
+        QElapsedTimer klocka;
+        klocka.start();
+        while (!skrivet && klocka.elapsed() < 10000) {
+            skrivet = skrivetNu(Db(vakt));
+            if (!skrivet)
+                QThread::msleep(20);
+        }
+        Connection::close(vakt);
+        skuren = cutConnection(a());
+        m_server.stop();
+    }
     int dubbletter() const
     {
         return antal("SELECT COUNT(*) FROM (SELECT datum FROM mtid GROUP BY datum, bana, lopp HAVING COUNT(*) > 1) d");
@@ -809,16 +825,9 @@ private Q_SLOTS:
         bool skrivet = false, skuren = false;
         FaultAt progress(after, [&] {
             // Once the server has committed the race, before the run reads the answer.
-            QElapsedTimer klocka;
-            klocka.start();
-            while (!skrivet && klocka.elapsed() < 10000) {
-                skrivet = Db(vakt).scalar("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}).toInt() == 1;
-                if (!skrivet)
-                    QThread::msleep(20);
-            }
-            Connection::close(vakt);
-            skuren = cutConnection(a());
-            m_server.stop();
+            skarEfterCommit(
+                vakt, [&](const Db &d) { return d.scalar("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}).toInt() == 1; },
+                skrivet, skuren);
         });
         NullUpdateStatus status;
         const Uppdateringsresultat r = kor(progress, status);
@@ -924,16 +933,9 @@ private Q_SLOTS:
         } status;
         status.dag = nasta;
         status.vid = [&] {
-            QElapsedTimer klocka;
-            klocka.start();
-            while (!skrivet && klocka.elapsed() < 10000) {
-                skrivet = Db(vakt).scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid}) == sh;
-                if (!skrivet)
-                    QThread::msleep(20);
-            }
-            Connection::close(vakt);
-            skuren = cutConnection(a());
-            m_server.stop();
+            skarEfterCommit(
+                vakt, [&](const Db &d) { return d.scalar("SELECT sh FROM tvldag WHERE id = ?", {dagid}) == sh; }, skrivet,
+                skuren);
         };
         NullProgress progress;
         const Uppdateringsresultat r = kor(progress, status);
