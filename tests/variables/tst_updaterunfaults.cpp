@@ -154,6 +154,15 @@ class TestUpdateRunFaults : public QObject
         skuren = cutConnection(a());
         m_server.stop();
     }
+    // After a cut: the server back, the test's connections open again, and
+    // the run stopped as its line could not be opened again.
+    void tillbakaEfterAvbrottet(const Uppdateringsresultat &r)
+    {
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+        for (TestDb *t : {m_a.get(), m_b.get()})
+            t->db().reconnectIfLost();
+        QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
+    }
     int dubbletter() const
     {
         return antal("SELECT COUNT(*) FROM (SELECT datum FROM mtid GROUP BY datum, bana, lopp HAVING COUNT(*) > 1) d");
@@ -721,10 +730,9 @@ private Q_SLOTS:
         NullUpdateStatus status;
         const Uppdateringsresultat r = kor(progress, status);
         QVERIFY(nere);
-        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
-        for (TestDb *t : {m_a.get(), m_b.get()})
-            t->db().reconnectIfLost();
-        QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
+        tillbakaEfterAvbrottet(r);
+        if (QTest::currentTestFailed())
+            return;
         // Each race of the period is written, failed and named, named as not
         // known (its commit went unanswered), or never taken up.
         QVERIFY(r.ejUpptagna > 0);
@@ -832,12 +840,11 @@ private Q_SLOTS:
         NullUpdateStatus status;
         const Uppdateringsresultat r = kor(progress, status);
         stang.dismiss();
-        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
-        for (TestDb *t : {m_a.get(), m_b.get()})
-            t->db().reconnectIfLost();
+        tillbakaEfterAvbrottet(r);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(skrivet);
         QVERIFY(skuren);
-        QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
         QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
         QCOMPARE(r.felLopp, 0);
         QCOMPARE(r.ovissa, QStringList{namn});
@@ -940,12 +947,11 @@ private Q_SLOTS:
         NullProgress progress;
         const Uppdateringsresultat r = kor(progress, status);
         stang.dismiss();
-        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
-        for (TestDb *t : {m_a.get(), m_b.get()})
-            t->db().reconnectIfLost();
+        tillbakaEfterAvbrottet(r);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(skrivet);
         QVERIFY(skuren);
-        QVERIFY2(r.stoppad.contains("kunde inte öppnas igen"), qPrintable(r.stoppad));
         QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
         QCOMPARE(r.felLopp + r.felDagslut, 0);
         QCOMPARE(r.ovissa, QStringList{dagen + " dagens avslutning"});
