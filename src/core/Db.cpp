@@ -716,6 +716,20 @@ QSqlQuery DbRequests::readNow(const Db &db, const QString &sql)
     return q;
 }
 
+QList<QVariantList> DbRequests::allRows(QSqlQuery &q)
+{
+    QList<QVariantList> rader;
+    const int kolumner = q.record().count();
+    while (q.next()) {
+        QVariantList rad;
+        rad.reserve(kolumner);
+        for (int k = 0; k < kolumner; ++k)
+            rad << q.value(k);
+        rader << std::move(rad);
+    }
+    return rader;
+}
+
 bool DbRequests::readRows(QSqlQuery &q, int columns, const std::function<void(QVariantList &row)> &row)
 {
     if (!q.isActive() || !q.isSelect() || q.at() != QSql::BeforeFirstRow || columns < 0)

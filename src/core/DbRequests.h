@@ -61,4 +61,8 @@ void readAhead(const Db &db);
 // it through the query. Either way the query is at its end for next().
 bool readRows(QSqlQuery &q, int columns, const std::function<void(QVariantList &row)> &row);
 
+// Every row of the read that nothing has read yet, each with every column of
+// the answer as QSqlQuery::value() gives it.
+QList<QVariantList> allRows(QSqlQuery &q);
+
 } // namespace DbRequests

@@ -517,8 +517,7 @@ void summorkolumn(Tdm &dm, int n, const QList<int> &tvlids)
     QList<QVariantList> lopp;
     {
         QSqlQuery q = DbRequests::readWritten(dm.db(), sql, varden);
-        while (q.next())
-            lopp.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+        lopp = DbRequests::allRows(q);
         q.finish();
     }
     summorkolumn(dm, n, lopp);

@@ -227,8 +227,7 @@ void skapakuskrank(Tdm &dm, const QString &typ, int tvlid1, int tvlid2, const QL
         // Written out (whole numbers): the range differs from day to day, and
         // at the start of a day's end the begin goes with it.
         QSqlQuery q = DbRequests::readWritten(dm.db(), sql, varden);
-        while (q.next())
-            starter.append({q.value(0), q.value(1), q.value(2), q.value(3)});
+        starter = DbRequests::allRows(q);
     }
     skapakuskrank(dm, starter);
 }

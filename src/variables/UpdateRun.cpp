@@ -330,18 +330,6 @@ void skrivKuskrank(const Dag &dag, const ClientDataSet &dsprog, RaceWrites &skri
 QList<QList<QVariantList>> lasIEtt(const Db &db, const QList<std::pair<QString, QVariantList>> &lasningar)
 {
     QList<QList<QVariantList>> svar(lasningar.size());
-    auto rader = [](QSqlQuery &q) {
-        QList<QVariantList> ut;
-        const int kolumner = q.record().count();
-        while (q.next()) {
-            QVariantList rad;
-            rad.reserve(kolumner);
-            for (int k = 0; k < kolumner; ++k)
-                rad << q.value(k);
-            ut << rad;
-        }
-        return ut;
-    };
     QStringList texter;
     QList<qsizetype> vilka;
     for (qsizetype i = 0; i < lasningar.size(); ++i) {
@@ -354,7 +342,7 @@ QList<QList<QVariantList>> lasIEtt(const Db &db, const QList<std::pair<QString, 
     if (texter.size() < 2 || texter.contains(QString()) || !db.writesWait()) {
         for (qsizetype i : std::as_const(vilka)) {
             QSqlQuery q = DbRequests::readWritten(db, lasningar.at(i).first, lasningar.at(i).second);
-            svar[i] = rader(q);
+            svar[i] = DbRequests::allRows(q);
         }
         return svar;
     }
@@ -363,7 +351,7 @@ QList<QList<QVariantList>> lasIEtt(const Db &db, const QList<std::pair<QString, 
         if (k > 0 && !q.nextResult())
             failStatement(db.connectionName(),
                           q.lastError().isValid() ? DbError(q.lastError()) : DbError(DbError::unexplainedText()));
-        svar[vilka.at(k)] = rader(q);
+        svar[vilka.at(k)] = DbRequests::allRows(q);
     }
     return svar;
 }

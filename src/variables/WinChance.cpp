@@ -549,8 +549,7 @@ void skapavinstsannolikhet(Tdm &dm, int id, const QString &datum, const QString 
     QList<QVariantList> vinnare;
     {
         QSqlQuery q = DbRequests::readWritten(dm.db(), sql, varden);
-        while (q.next())
-            vinnare.append({q.value(0)});
+        vinnare = DbRequests::allRows(q);
     }
     skapavinstsannolikhet(dm, id, vinnare);
 }
