@@ -7,10 +7,10 @@
 #include "UnitErrors.h"
 
 #include <array>
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -227,6 +227,7 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         sql.append(buf, r.ptr);
     };
     sql += "UPDATE prog SET ";
+    std::vector<std::pair<std::string_view, qsizetype>> antalPer;
     bool forsta = true;
     for (int k : std::as_const(order)) {
         const std::string &namn = names.at(k);
@@ -257,33 +258,18 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             bool varje = true;
             for (qsizetype r = 0; r < rows.size() && varje; ++r)
                 varje = at[r * antal + k] >= 0;
-            if (varje && rows.size() <= 64) {
-                qsizetype bast = 0;
-                for (qsizetype r = 0; r < rows.size(); ++r) {
-                    const std::string_view t = text(r, at[r * antal + k]);
-                    if (t == vanligast)
-                        continue;
-                    qsizetype n = 0;
-                    for (qsizetype s = r; s < rows.size(); ++s)
-                        n += text(s, at[s * antal + k]) == t ? 1 : 0;
-                    if (n > bast) {
-                        bast = n;
-                        vanligast = t;
-                    }
-                    // A value first met further on is held by fewer rows.
-                    if (bast >= rows.size() - r - 1)
-                        break;
-                }
-            } else if (varje) {
-                std::unordered_map<std::string_view, qsizetype> antalPer;
-                qsizetype bast = 0;
-                for (qsizetype r = 0; r < rows.size(); ++r) {
-                    const std::string_view t = text(r, at[r * antal + k]);
-                    const qsizetype n = ++antalPer[t];
-                    if (n > bast) {
-                        bast = n;
-                        vanligast = t;
-                    }
+            // Each value the column takes, with how many rows take it: a race
+            // has few of both.
+            antalPer.clear();
+            qsizetype bast = 0;
+            for (qsizetype r = 0; r < rows.size() && varje; ++r) {
+                const std::string_view t = text(r, at[r * antal + k]);
+                auto it = std::find_if(antalPer.begin(), antalPer.end(), [&](const auto &v) { return v.first == t; });
+                if (it == antalPer.end())
+                    it = antalPer.insert(antalPer.end(), {t, 0});
+                if (++it->second > bast) {
+                    bast = it->second;
+                    vanligast = t;
                 }
             }
         }
