@@ -58,18 +58,32 @@ qsizetype firstLineBreak(const QString &s)
 // Unicode white space.
 bool parseWhole(const QString &s, int &value)
 {
-    const QString t = trimmed32(s);
-    qsizetype i = 0;
-    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
-        ++i;
-    if (i == t.size())
+    // Read in place: the times and placings of every past line come through here.
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isControlOrSpace(s.at(b)))
+        ++b;
+    while (e > b && isControlOrSpace(s.at(e - 1)))
+        --e;
+    const bool minus = b < e && s.at(b) == u'-';
+    if (b < e && (minus || s.at(b) == u'+'))
+        ++b;
+    if (b == e)
         return false;
-    for (qsizetype k = i; k < t.size(); ++k)
-        if (!isAsciiDigit(t.at(k)))
+    // Beyond 2^31 no text of digits is a whole number in 32 bits any more.
+    constexpr qint64 grans = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 v = 0;
+    for (qsizetype k = b; k < e; ++k) {
+        const QChar c = s.at(k);
+        if (!isAsciiDigit(c))
             return false;
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        v = v * 10 + (c.unicode() - u'0');
+        if (v > grans)
+            return false;
+    }
+    if (minus)
+        v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return false;
     value = int(v);
     return true;
@@ -267,11 +281,17 @@ QString barasiffror(const QString &s)
 
 QString siffrorkomma(const QString &s)
 {
+    const auto behalls = [](QChar c) { return isAsciiDigit(c) || c == u','; };
+    if (s.isEmpty())
+        return {};
+    if (std::all_of(s.cbegin(), s.cend(), behalls))
+        return s;
     QString r;
+    r.reserve(s.size());
     for (QChar c : s)
-        if (isAsciiDigit(c) || c == u',')
+        if (behalls(c))
             r += c;
-    return r;
+    return r.isEmpty() ? QString() : r;
 }
 
 QString intervallista(const QString &s)

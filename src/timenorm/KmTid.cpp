@@ -164,7 +164,13 @@ QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
     } catch (const std::exception &) {
         return {};
     }
-    const QString nyckel = QLatin1String("n\x1f") + tid + QChar(0x1f) + distans;
+    QString nyckel;
+    nyckel.reserve(3 + tid.size() + distans.size());
+    nyckel += u'n';
+    nyckel += QChar(0x1f);
+    nyckel += tid;
+    nyckel += QChar(0x1f);
+    nyckel += distans;
     const auto it = kanda->constFind(nyckel);
     if (it != kanda->cend())
         return *it;

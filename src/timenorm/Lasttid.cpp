@@ -10,52 +10,90 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
+using Rad = RaceHistoryCache::Line;
+
+// A past line with its time in the stored form and that time's key read.
 struct Linje
 {
-    int id = 0;
-    QString datum, bana, lopp, tid, distans, placering;
+    const Rad *rad = nullptr;
+    QString tid;
     bool numerisk = false;
     int varde = 0;
-    int tvlid = 0; // the stored race the line names, 0 when none
 };
 
-Linje linje(int id, const QString &datum, const QString &bana, const QString &lopp, const QString &tid,
-            const QString &distans, const QString &placering, int tvlid)
+// A horse's past lines, newest first. A line's time is read when the line is
+// first asked for: the look-ups stop at the newest few usable lines of
+// histories that run to many more.
+class Linjer
 {
-    Linje l;
+public:
+    // The run's copy of the lines, which outlives this.
+    explicit Linjer(std::span<const Rad> kopia)
+        : m_rader(kopia)
+    {
+    }
+    // Lines read here (only the date, track, race, time, distance, placing, id
+    // and stored race of each).
+    explicit Linjer(QList<Rad> egna)
+        : m_egna(std::move(egna)), m_rader(m_egna.constData(), size_t(m_egna.size()))
+    {
+    }
+    Linjer(const Linjer &) = delete;
+    Linjer &operator=(const Linjer &) = delete;
+
+    qsizetype size() const { return qsizetype(m_rader.size()); }
+    bool isEmpty() const { return m_rader.empty(); }
+    const Rad &rad(qsizetype i) const { return m_rader[size_t(i)]; }
+
+    const Linje &at(qsizetype i) const
+    {
+        if (m_lasta.empty())
+            m_lasta.resize(m_rader.size());
+        Linje &l = m_lasta[size_t(i)];
+        if (!l.rad) {
+            l.rad = &m_rader[size_t(i)];
+            // A time stored with its comma by an earlier version reads as the same time.
+            l.tid = kmTimeStoredForm(l.rad->tid);
+            const QString nyckel = timeKey(l.tid.trimmed());
+            l.numerisk = numerisk(nyckel);
+            l.varde = texttillheltal(nyckel);
+        }
+        return l;
+    }
+
+private:
+    QList<Rad> m_egna;
+    std::span<const Rad> m_rader;
+    mutable std::vector<Linje> m_lasta; // by index; a line not read yet has no `rad`
+};
+
+Rad linje(int id, const QString &datum, const QString &bana, const QString &lopp, const QString &tid,
+          const QString &distans, const QString &placering, int tvlid)
+{
+    Rad l;
     l.id = id;
     l.datum = datum;
     l.bana = bana;
     l.lopp = lopp;
-    // A time stored with its comma by an earlier version reads as the same time.
-    l.tid = kmTimeStoredForm(tid);
+    l.tid = tid;
     l.distans = distans;
     l.placering = placering;
     l.tvlid = tvlid;
-    const QString nyckel = timeKey(l.tid.trimmed());
-    l.numerisk = numerisk(nyckel);
-    l.varde = texttillheltal(nyckel);
     return l;
 }
 
-QList<Linje> franKopia(std::span<const RaceHistoryCache::Line> kopia)
-{
-    QList<Linje> linjer;
-    linjer.reserve(qsizetype(kopia.size()));
-    for (const RaceHistoryCache::Line &k : kopia)
-        linjer.append(linje(k.id, k.datum, k.bana, k.lopp, k.tid, k.distans, k.placering, k.tvlid));
-    return linjer;
-}
-
-QList<Linje> lasLinjer(Tdm &dm, int horseid, const QString &lastdate)
+std::unique_ptr<Linjer> lasLinjer(Tdm &dm, int horseid, const QString &lastdate)
 {
     if (const RaceHistoryCache *c = RaceHistoryCache::of(dm, horseid, lastdate))
-        return franKopia(c->linjer(horseid));
-    QList<Linje> linjer;
+        return std::make_unique<Linjer>(c->linjer(horseid));
+    QList<Rad> linjer;
     // The race each line names comes along, as gettvlidfromdatumbanalopp would find it.
     QSqlQuery &q = dm.timeStatement(
         QStringLiteral("SELECT l.id, l.datum, l.bana, l.lopp, l.tid, l.distans, l.placering, "
@@ -67,11 +105,11 @@ QList<Linje> lasLinjer(Tdm &dm, int horseid, const QString &lastdate)
         linjer.append(linje(q.value(0).toInt(), sqlDateText(q.value(1)), q.value(2).toString(), q.value(3).toString(),
                             q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
                             std::max(0, q.value(7).toInt())));
-    return linjer;
+    return std::make_unique<Linjer>(std::move(linjer));
 }
 
 // The first line from the newest whose time is a possible one (70 to 500).
-qsizetype forstaKandidat(const QList<Linje> &linjer)
+qsizetype forstaKandidat(const Linjer &linjer)
 {
     qsizetype i = 0;
     while (i < linjer.size() && (!linjer.at(i).numerisk || linjer.at(i).varde < 70 || linjer.at(i).varde > 500))
@@ -82,7 +120,7 @@ qsizetype forstaKandidat(const QList<Linje> &linjer)
 // The last time the lines give by themselves (the main pass and the fallback
 // to the newest possible line, without machine times): what lasttid2 gives as
 // `tid1` before it turns to the race. Empty when the lines give none.
-QString egenSenasteTid(Tdm &dm, const QList<Linje> &linjer)
+QString egenSenasteTid(Tdm &dm, const Linjer &linjer)
 {
     const int N = dm.bestatidantal;
     QString tid1;
@@ -91,8 +129,8 @@ QString egenSenasteTid(Tdm &dm, const QList<Linje> &linjer)
     int antal = 0;
     while (i < linjer.size() && antal < N) {
         const Linje &l = linjer.at(i);
-        if (l.varde >= 70 && l.varde < 500 && !markedKP(l.lopp, l.placering)) {
-            const QString normal = normaltid(dm, l.tid, l.distans);
+        if (l.varde >= 70 && l.varde < 500 && !markedKP(l.rad->lopp, l.rad->placering)) {
+            const QString normal = normaltid(dm, l.tid, l.rad->distans);
             if (!normal.isEmpty()) {
                 ++antal;
                 if (antal == 1)
@@ -108,7 +146,7 @@ QString egenSenasteTid(Tdm &dm, const QList<Linje> &linjer)
         qsizetype j = forstaKandidat(linjer);
         if (j == linjer.size())
             j = linjer.size() - 1;
-        const QString normal = normaltid(dm, linjer.at(j).tid, linjer.at(j).distans);
+        const QString normal = normaltid(dm, linjer.at(j).tid, linjer.rad(j).distans);
         if (!normal.isEmpty())
             tid1 = normal;
     }
@@ -124,14 +162,15 @@ public:
     }
 
     // The machine time from the usable line `l` into `tid3`.
-    void maskintid(const Linje &l, const QString &tid1, QString &tid3)
+    void maskintid(const Linje &linje, const QString &tid1, QString &tid3)
     {
-        tid3 = normalMtid(m_dm, l.tid, l.distans);
+        const Rad &l = *linje.rad;
+        tid3 = normalMtid(m_dm, linje.tid, l.distans);
         QString prev = getprevmtid2(m_dm, m_horseid, l.datum, l.datum, l.bana, l.lopp);
         QString nymtid;
         bool ok = false;
 
-        if (versaler(l.tid).contains(u'G')) {
+        if (versaler(linje.tid).contains(u'G')) {
             // A break says nothing of the horse's speed: keep the previous machine time
             // unless the race's reference gives a better one.
             getmaskintid(m_dm, l.datum, l.bana, l.lopp, tid3, nymtid, ok);
@@ -245,13 +284,15 @@ void lasttid2(Tdm &dm, int horseid, const QString &lastdate, const QString &bana
               const QString &, const QString &dist, int tvlid, QString &tid1, QString &tid2, QString &tid3,
               QString &tid4, QString &senplac, int &sentvlid)
 {
-    const QList<Linje> linjer = lasLinjer(dm, horseid, lastdate);
+    const std::unique_ptr<Linjer> las = lasLinjer(dm, horseid, lastdate);
+    const Linjer &linjer = *las;
 
     senplac.clear();
     sentvlid = 0;
-    if (!linjer.isEmpty() && !linjer.first().placering.isEmpty()) {
+    if (!linjer.isEmpty() && !linjer.rad(0).placering.isEmpty()) {
         bool hittad = false;
-        for (const Linje &l : linjer) {
+        for (qsizetype i = 0; i < linjer.size(); ++i) {
+            const Rad &l = linjer.rad(i);
             if (l.tvlid != 0) {
                 sentvlid = l.tvlid;
                 senplac = plactext(dm, l.placering);
@@ -260,7 +301,7 @@ void lasttid2(Tdm &dm, int horseid, const QString &lastdate, const QString &bana
             }
         }
         if (!hittad)
-            senplac = plactext(dm, linjer.first().placering);
+            senplac = plactext(dm, linjer.rad(0).placering);
     }
 
     tid1.clear();
@@ -277,10 +318,10 @@ void lasttid2(Tdm &dm, int horseid, const QString &lastdate, const QString &bana
         int antal = 0;
         while (i < linjer.size() && antal < N) {
             const Linje &l = linjer.at(i);
-            bool anvandbar = l.varde >= 70 && l.varde < 500 && !markedKP(l.lopp, l.placering);
+            bool anvandbar = l.varde >= 70 && l.varde < 500 && !markedKP(l.rad->lopp, l.rad->placering);
             QString normal;
             if (anvandbar) {
-                normal = normaltid(dm, l.tid, l.distans);
+                normal = normaltid(dm, l.tid, l.rad->distans);
                 anvandbar = !normal.isEmpty();
             }
             if (anvandbar) {
@@ -303,8 +344,8 @@ void lasttid2(Tdm &dm, int horseid, const QString &lastdate, const QString &bana
         qsizetype j = forstaKandidat(linjer);
         if (j == linjer.size())
             j = linjer.size() - 1;
-        const Linje &l = linjer.at(j);
-        const QString normal = normaltid(dm, l.tid, l.distans);
+        const Rad &l = linjer.rad(j);
+        const QString normal = normaltid(dm, linjer.at(j).tid, l.distans);
         if (!normal.isEmpty()) {
             tid1 = normal;
             QString nymtid;
@@ -338,12 +379,13 @@ QString getmaxtid(Tdm &dm, int tvlid)
     // starter that has none takes its time from this very routine, so its
     // stored time is left out: counting it would make every update of the race
     // one tenth slower than the one before.
-    QHash<int, QList<Linje>> linjer;
+    std::unordered_map<int, std::unique_ptr<Linjer>> linjer;
     if (const RaceHistoryCache *c = RaceHistoryCache::active(dm); c && c->tvlid() == tvlid) {
         for (int h : c->loppetsHastar())
             if (!linjer.contains(h))
-                linjer.insert(h, franKopia(c->linjer(h)));
+                linjer.emplace(h, std::make_unique<Linjer>(c->linjer(h)));
     } else {
+        QHash<int, QList<Rad>> lasta;
         QSqlQuery &q = dm.timeStatement(
             QStringLiteral("SELECT p.horseid, l.id, l.datum, l.bana, l.lopp, l.tid, l.distans, l.placering "
                            "FROM prog p JOIN tvl t ON t.id = p.tvlid "
@@ -352,17 +394,19 @@ QString getmaxtid(Tdm &dm, int tvlid)
             {tvlid});
         while (q.next()) {
             const int h = q.value(0).toInt();
-            QList<Linje> &egna = linjer[h];
+            QList<Rad> &egna = lasta[h];
             if (!q.value(1).isNull())
                 egna.append(linje(q.value(1).toInt(), sqlDateText(q.value(2)), q.value(3).toString(),
                                        q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
                                        q.value(7).toString(), 0));
         }
+        for (auto it = lasta.begin(); it != lasta.end(); ++it)
+            linjer.emplace(it.key(), std::make_unique<Linjer>(std::move(*it)));
     }
     bool finns = false;
     int hogsta = 0;
-    for (auto it = linjer.cbegin(); it != linjer.cend(); ++it) {
-        const QString tid = egenSenasteTid(dm, *it).trimmed();
+    for (const auto &[h, egna] : linjer) {
+        const QString tid = egenSenasteTid(dm, *egna).trimmed();
         bool ok = false;
         const int v = tid.toInt(&ok);
         if (ok && v < 500 && (!finns || v > hogsta)) {

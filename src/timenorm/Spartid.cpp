@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 
+#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -52,23 +53,169 @@ QString handicapkod(const QString &tillagg)
     return {};
 }
 
+// A time of 50 or less would divide by zero or turn the quotient negative: no quotient.
+double kvot(double segerp, double tid) { return tid > 50 ? segerp * 100 / (tid - 50) : 0; }
+
 using Cell = SpartidCeller::Cell;
 
-Cell cell(Tdm &dm, const QString &typ, int dist, int spar)
+// A category of the table: at most four letters.
+class Kategori
+{
+public:
+    Kategori() = default;
+    Kategori(std::initializer_list<QChar> tecken)
+    {
+        for (QChar c : tecken)
+            *this += c;
+    }
+    Kategori &operator+=(QChar c)
+    {
+        m_tecken[m_antal++] = c.unicode();
+        return *this;
+    }
+    Kategori operator+(QChar c) const { return Kategori(*this) += c; }
+    QString text() const { return QString(reinterpret_cast<const QChar *>(m_tecken), m_antal); }
+    SpartidCeller::Key nyckel(int dist, int spar) const
+    {
+        quint64 n = 0;
+        for (int i = 0; i < m_antal; ++i)
+            n = (n << 16) | m_tecken[i];
+        return {n, m_antal, dist, spar};
+    }
+
+private:
+    char16_t m_tecken[4] = {};
+    int m_antal = 0;
+};
+
+Cell cell(Tdm &dm, const Kategori &typ, int dist, int spar)
 {
     SpartidCeller *celler = dm.spartidCeller;
-    const SpartidCeller::Key key{typ, dist, spar};
+    const SpartidCeller::Key key = typ.nyckel(dist, spar);
     if (celler) {
         if (const Cell *c = celler->hittad(key))
             return *c;
     }
     ClientDataSet &ds = dm.dsomrspartid();
     Cell c;
-    if (ds.findKey({typ, dist, spar}))
+    if (ds.findKey({typ.text(), dist, spar}))
         c = {true, ds.asFloat(QStringLiteral("varde")), ds.asFloat(QStringLiteral("segerp"))};
     if (celler)
         celler->behall(key, c);
     return c;
+}
+
+// The new start's cell, read once for every line converted to it.
+struct NyCell
+{
+    bool finns = false; // a new start method and distance given
+    Kategori kategori;
+    int klass = 0;
+    int spar = 0;
+};
+
+NyCell nyCell(const QString &nydist, const QString &nyttspar, const QString &nytillagg)
+{
+    NyCell ny;
+    ny.finns = !nydist.isEmpty();
+    if (ny.finns) {
+        const QString nd = versaler(nydist);
+        ny.kategori += nd.at(0);
+        const QString h = handicapkod(nytillagg);
+        if (!h.isEmpty())
+            ny.kategori += h.at(0);
+        ny.klass = distanceClass(nd.mid(1, 1));
+        ny.spar = heltal(nyttspar);
+    }
+    return ny;
+}
+
+// What a past time says besides its value: whether its key (timeKey) is a
+// number, and its start and break letters.
+struct Tidform
+{
+    bool nyckel = false;
+    bool auto_ = false;
+    bool galopp = false;
+};
+
+Tidform tidform(const QString &versaltid)
+{
+    return {numerisk(timeKey(versaltid)), versaltid.contains(u'A'), versaltid.contains(u'G')};
+}
+
+// The conversion of a past time `spartid` whose line has been read (post,
+// handicap class, distance in capitals), from the line's cell to the reference
+// and on to the new start's cell.
+void omrakna(Tdm &dm, const Tidform &tid, const QString &d, int gammaltSpar, const QString &h, const NyCell &ny,
+             double &spartid, double &sparsegerp, double &segerpkvot)
+{
+    const int klass = distanceClass(d);
+    if (!tid.nyckel || klass == 0)
+        return;
+    const QChar villkor = d.size() > 1 ? d.at(1) : QChar();
+    const bool harVillkor = d.size() > 1;
+
+    const bool galopp = tid.galopp;
+    const QChar S = tid.auto_ ? u'A' : u'V';
+    if (!h.isEmpty() && h != u"1" && h != u"2" && h != u"3")
+        return;
+    Kategori faktorKategori, segerKategori;
+    if (!harVillkor) {
+        if (h.isEmpty()) {
+            faktorKategori = galopp ? Kategori{S, u'G'} : Kategori{S};
+            segerKategori = {S};
+        } else {
+            faktorKategori = galopp ? Kategori{u'V', h.at(0), u'G'} : Kategori{u'V', h.at(0)};
+            segerKategori = {u'V', h.at(0)};
+        }
+    } else if (!h.isEmpty()) {
+        faktorKategori = galopp ? Kategori{u'V', h.at(0), u'N', u'G'} : Kategori{u'V', h.at(0), u'N'};
+        segerKategori = {u'V', h.at(0)};
+    } else if (galopp) {
+        return;
+    } else {
+        faktorKategori = {S, (villkor == u'N' || villkor == u'V') ? u'N' : u'T'};
+        segerKategori = {S};
+    }
+
+    try {
+        const Cell faktor = cell(dm, faktorKategori, klass, gammaltSpar);
+        if (faktor.finns && faktor.varde > 0)
+            spartid /= faktor.varde;
+        const Cell seger = cell(dm, segerKategori, klass, gammaltSpar);
+        if (seger.finns) {
+            sparsegerp = seger.segerp;
+            segerpkvot = kvot(sparsegerp, spartid);
+        }
+        if (ny.finns) {
+            const Cell c = cell(dm, ny.kategori, ny.klass, ny.spar);
+            if (c.finns) {
+                if (c.varde > 0)
+                    spartid *= c.varde;
+                sparsegerp = c.segerp;
+                segerpkvot = kvot(sparsegerp, spartid);
+            }
+        }
+    } catch (const std::exception &) {
+        // The values reached so far stand.
+    }
+}
+
+// A line's post as the conversion reads it: none or 0 is post 1.
+int gammalSparNr(const QString &spar)
+{
+    const int n = spar.trimmed().isEmpty() ? 1 : heltal(spar);
+    return n == 0 ? 1 : n;
+}
+
+// A line's handicap class: "0" is none.
+QString handicapklass(const QString &oldtillagg)
+{
+    QString h = oldtillagg.trimmed();
+    if (h == u"0")
+        h.clear();
+    return h;
 }
 
 // A past line as the conversion reads it.
@@ -119,9 +266,6 @@ QList<Rad> lasRader(Tdm &dm, int horseid, const QString &datum, bool forsta, con
     return rader;
 }
 
-// A time of 50 or less would divide by zero or turn the quotient negative: no quotient.
-double kvot(double segerp, double tid) { return tid > 50 ? segerp * 100 / (tid - 50) : 0; }
-
 } // namespace
 
 SpartidCeller::SpartidCeller(Tdm &dm)
@@ -139,12 +283,8 @@ void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString 
                 const QString &nydist, const QString &nyttspar, const QString &nytillagg, double &spartid,
                 double &sparsegerp, double &segerpkvot)
 {
-    int gammaltSpar = spar.trimmed().isEmpty() ? 1 : heltal(spar);
-    if (gammaltSpar == 0)
-        gammaltSpar = 1;
-    QString h = oldtillagg.trimmed();
-    if (h == u"0")
-        h.clear();
+    const int gammaltSpar = gammalSparNr(spar);
+    const QString h = handicapklass(oldtillagg);
 
     const QString t = versaler(tid);
     const QString siffror = siffrorkomma(t);
@@ -155,67 +295,8 @@ void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString 
     segerpkvot = 0;
 
     const QString d = versaler(dist.trimmed());
-    const int klass = distanceClass(d);
-    const QString villkor = d.mid(1, 1);
-
-    const bool nyCell = !nydist.isEmpty();
-    QString nyKategori;
-    int nyKlass = 0;
-    int nyttSparNr = 0;
-    if (nyCell) {
-        const QString nd = versaler(nydist);
-        nyKategori = nd.left(1) + handicapkod(nytillagg);
-        nyKlass = distanceClass(nd.mid(1, 1));
-        nyttSparNr = heltal(nyttspar);
-    }
-
-    if (!numerisk(timeKey(t)) || klass == 0)
-        return;
-
-    const bool galopp = t.contains(u'G');
-    const QString S = t.contains(u'A') ? QStringLiteral("A") : QStringLiteral("V");
-    if (!h.isEmpty() && h != u"1" && h != u"2" && h != u"3")
-        return;
-    QString faktorKategori, segerKategori;
-    if (villkor.isEmpty()) {
-        if (h.isEmpty()) {
-            faktorKategori = galopp ? S + u'G' : S;
-            segerKategori = S;
-        } else {
-            faktorKategori = u'V' + h + (galopp ? QStringLiteral("G") : QString());
-            segerKategori = u'V' + h;
-        }
-    } else if (!h.isEmpty()) {
-        faktorKategori = u'V' + h + (galopp ? QStringLiteral("NG") : QStringLiteral("N"));
-        segerKategori = u'V' + h;
-    } else if (galopp) {
-        return;
-    } else {
-        faktorKategori = S + ((villkor == u"N" || villkor == u"V") ? u'N' : u'T');
-        segerKategori = S;
-    }
-
-    try {
-        const Cell faktor = cell(dm, faktorKategori, klass, gammaltSpar);
-        if (faktor.finns && faktor.varde > 0)
-            spartid /= faktor.varde;
-        const Cell seger = cell(dm, segerKategori, klass, gammaltSpar);
-        if (seger.finns) {
-            sparsegerp = seger.segerp;
-            segerpkvot = kvot(sparsegerp, spartid);
-        }
-        if (nyCell) {
-            const Cell ny = cell(dm, nyKategori, nyKlass, nyttSparNr);
-            if (ny.finns) {
-                if (ny.varde > 0)
-                    spartid *= ny.varde;
-                sparsegerp = ny.segerp;
-                segerpkvot = kvot(sparsegerp, spartid);
-            }
-        }
-    } catch (const std::exception &) {
-        // The values reached so far stand.
-    }
+    const NyCell ny = nyCell(nydist, nyttspar, nytillagg);
+    omrakna(dm, tidform(t), d, gammaltSpar, h, ny, spartid, sparsegerp, segerpkvot);
 }
 
 void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &startsatt, const QString &distans,
@@ -223,6 +304,7 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                  QString &spartidbesta, QString &spartidkvot, QString &sparsegerp)
 {
     const int N = dm.bestatidantal;
+    const QString nydist = startsatt + distans;
 
     // The first pass takes lines with odds and a known actual post; a horse without
     // any falls back to its other lines, converted to the drawn post.
@@ -238,6 +320,17 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                                                  "AND verklspar IS NOT NULL AND distans <> '' "
                                                  "ORDER BY datum DESC, id DESC LIMIT 10");
         const QList<Rad> rader = lasRader(dm, horseid, datum, forsta, sql);
+        // The new start's cell is the same for every line; a fault in it is met
+        // at each line after the line's own checks.
+        NyCell ny;
+        std::exception_ptr nyFel;
+        if (!rader.isEmpty()) {
+            try {
+                ny = nyCell(nydist, forsta ? verklspar : spar, tillagg);
+            } catch (const std::exception &) {
+                nyFel = std::current_exception();
+            }
+        }
         int antal = 0;
         int bast = 500;
         QString foregaende;
@@ -264,15 +357,26 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                 else
                     gammaltTillagg.clear();
             }
-            const QString tidtext = siffror + (auto_ ? QStringLiteral("A") : QString())
-                                    + (galopp ? QStringLiteral("G") : QString());
 
             QString text;
             bool omraknad = false;
             double st = 0, sg = 0, kv = 0;
             try {
-                omrspartid(dm, tidtext, gammalDistans, gammaltSpar, gammaltTillagg, startsatt + distans,
-                           forsta ? verklspar : spar, tillagg, st, sg, kv);
+                // The line's time as converted: its digits (a whole number, as
+                // the range above shows) with its start and break letters.
+                const int sparNr = gammalSparNr(gammaltSpar);
+                st = varde;
+                if (nyFel)
+                    std::rethrow_exception(nyFel);
+                QString tidtext;
+                tidtext.reserve(siffror.size() + 2);
+                tidtext += siffror;
+                if (auto_)
+                    tidtext += u'A';
+                if (galopp)
+                    tidtext += u'G';
+                omrakna(dm, tidform(tidtext), versaler(gammalDistans.trimmed()), sparNr,
+                        handicapklass(gammaltTillagg), ny, st, sg, kv);
                 text = QString::number(roundHalfEven(st));
                 foregaende = text;
                 omraknad = true;
@@ -281,7 +385,6 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                     throw;
                 text = foregaende;
             }
-
             const QString kvottext = QString::number(roundHalfEven(kv * 10));
             const QString segertext = QString::number(roundHalfEven(sg));
             if (antal == 1) {

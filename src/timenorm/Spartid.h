@@ -23,9 +23,12 @@ public:
         double varde = 0;
         double segerp = 0;
     };
+    // A cell's category ("A", "VG", "V1NG": at most four letters) packed in a
+    // number, with its length, its distance class and its post.
     struct Key
     {
-        QString typ;
+        quint64 typ = 0;
+        int langd = 0;
         int dist = 0;
         int spar = 0;
         bool operator==(const Key &) const = default;
@@ -40,7 +43,7 @@ private:
 
 inline size_t qHash(const SpartidCeller::Key &k, size_t seed = 0) noexcept
 {
-    return qHashMulti(seed, k.typ, k.dist, k.spar);
+    return qHashMulti(seed, k.typ, k.langd, k.dist, k.spar);
 }
 
 // Post-position time conversion over the cells of `omrspar` (category, distance

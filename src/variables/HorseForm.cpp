@@ -11,53 +11,49 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
-struct Rad
-{
-    QString datum;
-    int lopp;
-    QString placering;
-    QString distans;
-    QString tid;
-    QString typ;
-};
+using Rad = RaceHistoryCache::Line;
 
-// The horse's lines before `datum` from `fran` on, newest first. The bet type
-// of the line's race day comes along, so that the V75 test costs no query per line.
-QList<Rad> lasrader(Tdm &dm, int horseid, const QString &fran, const QString &datum)
+// The horse's lines before `datum` from `fran` on, newest first, into `egna`
+// unless the run's copy holds them. The bet type of the line's race day comes
+// along, so that the V75 test costs no query per line.
+std::span<const Rad> lasrader(Tdm &dm, int horseid, const QString &fran, const QString &datum, QList<Rad> &egna)
 {
-    QList<Rad> rader;
     if (const RaceHistoryCache *kopia = RaceHistoryCache::of(dm, horseid, datum)) {
-        for (const RaceHistoryCache::Line &l : kopia->linjer(horseid)) {
-            if (l.datum < fran)
-                break;
-            rader.append({l.datum, l.loppnr, l.placering, l.distans, l.tid, l.typ});
-        }
-        return rader;
+        const std::span<const Rad> alla = kopia->linjer(horseid);
+        size_t n = 0;
+        while (n < alla.size() && !(alla[n].datum < fran))
+            ++n;
+        return alla.first(n);
     }
     QSqlQuery &q = dm.preparedExec(
         QStringLiteral("SELECT l.datum, l.lopp, l.placering, l.distans, l.tid, "
                        "(SELECT d.typ FROM tvldag d WHERE d.datum = l.datum AND d.bana = l.bana ORDER BY d.id LIMIT 1) "
                        "FROM lopp l WHERE l.horseid = ? AND l.datum >= ? AND l.datum < ? ORDER BY l.datum DESC, l.id DESC"),
         {horseid, fran, datum});
-    while (q.next())
-        rader.append({sqlDateText(q.value(0)), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-                      kmTimeStoredForm(q.value(4).toString()), q.value(5).toString()});
-    return rader;
+    while (q.next()) {
+        Rad r;
+        r.datum = sqlDateText(q.value(0));
+        r.loppnr = q.value(1).toInt();
+        r.placering = q.value(2).toString();
+        r.distans = q.value(3).toString();
+        r.tid = kmTimeStoredForm(q.value(4).toString());
+        r.typ = q.value(5).toString();
+        egna.append(std::move(r));
+    }
+    return std::span<const Rad>(egna.constData(), size_t(egna.size()));
 }
 
-// The lines of a window: those dated on or after `fran`; the list is newest first.
-QList<Rad> fonster(const QList<Rad> &alla, const QString &fran)
+// The lines of a window: those dated on or after `fran`; the lines are newest first.
+std::span<const Rad> fonster(std::span<const Rad> alla, const QString &fran)
 {
-    QList<Rad> ut;
-    for (const Rad &r : alla) {
-        if (r.datum < fran)
-            break;
-        ut.append(r);
-    }
-    return ut;
+    size_t n = 0;
+    while (n < alla.size() && !(alla[n].datum < fran))
+        ++n;
+    return alla.first(n);
 }
 
 // The first three characters of a time text as a time above 100, or 0.
@@ -88,8 +84,9 @@ void gethorsestatistik2(Tdm &dm, int progid, int horseid, int v41, const QString
     // lines or fewer it grows to one year, two years ... five years. One read covers them all.
     auto dag = [&loppdag](qint64 dagar) { return isoText(loppdag.addDays(-dagar)); };
     const QString forsta = dag(dgr - 1);
-    const QList<Rad> alla = lasrader(dm, horseid, std::min(forsta, dag(5 * 365)), datum);
-    QList<Rad> rader = fonster(alla, forsta);
+    QList<Rad> lasta;
+    const std::span<const Rad> alla = lasrader(dm, horseid, std::min(forsta, dag(5 * 365)), datum, lasta);
+    std::span<const Rad> rader = fonster(alla, forsta);
     for (int i = 1; i <= 5 && rader.size() <= 2; ++i)
         rader = fonster(alla, dag(i * 365));
 
@@ -105,8 +102,8 @@ void gethorsestatistik2(Tdm &dm, int progid, int horseid, int v41, const QString
     int normrader = 0, normsumma = 0, normsegrar = 0, normplacerade = 0;
     int minsta = 999;
     s.autokort = 999;
-    for (const Rad &r : std::as_const(rader)) {
-        const bool v75rad = r.typ == QLatin1String("V75") && r.lopp >= 4 && r.lopp <= 10;
+    for (const Rad &r : rader) {
+        const bool v75rad = r.typ == QLatin1String("V75") && r.loppnr >= 4 && r.loppnr <= 10;
         const QString plac = versaler(r.placering.trimmed());
         if (plac == QLatin1String("K") || plac == QLatin1String("P"))
             continue;

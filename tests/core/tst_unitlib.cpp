@@ -3,7 +3,9 @@
 #include "Talfel.h"
 
 #include <cmath>
+#include <limits>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <stdexcept>
@@ -513,11 +515,62 @@ private Q_SLOTS:
         QTest::newRow("largest") << "2147483647" << 2147483647;
         QTest::newRow("smallest") << "-2147483648" << int(-2147483648LL);
         QTest::newRow("does not fit") << "2147483648" << 0;
+        QTest::newRow("below the smallest") << "-2147483649" << 0;
+        QTest::newRow("leading zeros") << "000000000000000000000042" << 42;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999999" << 0;
+        QTest::newRow("minus zero") << "-0" << 0;
+        QTest::newRow("two signs") << "+-5" << 0;
+        QTest::newRow("sign alone") << " - " << 0;
+        QTest::newRow("blank inside") << "1 2" << 0;
+        QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << 0;
     }
     void texttillheltal()
     {
         QFETCH(QString, input);
         QTEST(::texttillheltal(input), "expected");
+    }
+
+    // Whole numbers and the digits of times are read by hand; on any text they
+    // give what Qt's reading of the checked text gives.
+    void heltalOchSiffrorSomQt()
+    {
+        const auto heltal = [](const QString &s) {
+            const QString t = [&] {
+                qsizetype b = 0, e = s.size();
+                while (b < e && s.at(b).unicode() <= 32)
+                    ++b;
+                while (e > b && s.at(e - 1).unicode() <= 32)
+                    --e;
+                return s.mid(b, e - b);
+            }();
+            qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+            if (i == t.size())
+                return 0;
+            for (qsizetype k = i; k < t.size(); ++k)
+                if (t.at(k) < u'0' || t.at(k) > u'9')
+                    return 0;
+            bool ok = false;
+            const qlonglong v = t.toLongLong(&ok);
+            return ok && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? int(v) : 0;
+        };
+        const auto siffror = [](const QString &s) {
+            QString r;
+            for (QChar c : s)
+                if ((c >= u'0' && c <= u'9') || c == u',')
+                    r += c;
+            return r;
+        };
+        const QString tecken = QStringLiteral("0123456789999+- ,a\tG\x01");
+        QRandomGenerator slump(4711);
+        for (int n = 0; n < 20000; ++n) {
+            QString s;
+            const int langd = slump.bounded(14);
+            for (int i = 0; i < langd; ++i)
+                s += tecken.at(slump.bounded(int(tecken.size())));
+            QCOMPARE(::texttillheltal(s), heltal(s));
+            QCOMPARE(::siffrorkomma(s), siffror(s));
+            QCOMPARE(::siffrorkomma(s).isNull(), siffror(s).isNull());
+        }
     }
 
     void taltilltext_data()
