@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -320,27 +321,55 @@ QString getmtid(Tdm &dm, const QString &hid, const QString &datum, const QString
 
 QString bestatid(Tdm &dm, int horseid, const QString &lastdate, const QString &)
 {
-    struct Linje
-    {
-        QString lopp, placering, tid, distans;
-        double nyckel;
-    };
-    QList<Linje> linjer;
-    if (const QList<RaceHistoryCache::Line> *kanda = HorseHistoryStore::linjer(dm, horseid)) {
+    using Rad = RaceHistoryCache::Line;
+    QList<Rad> egna;
+    QList<const Rad *> rader;
+    if (const QList<Rad> *kanda = HorseHistoryStore::linjer(dm, horseid)) {
         // A horse the update run has met: its lines are held already, in the same order.
-        for (const RaceHistoryCache::Line &l : *kanda)
+        rader.reserve(kanda->size());
+        for (const Rad &l : *kanda)
             if (!l.datum.isEmpty() && l.datum < lastdate)
-                linjer.append({l.lopp, l.placering, l.tid, l.distans, texttilltal(l.tid.trimmed().left(3))});
+                rader.append(&l);
     } else {
         QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT lopp, placering, tid, distans FROM lopp "
                                                        "WHERE horseid = ? AND datum < ? ORDER BY datum DESC, id DESC"),
                                         {horseid, lastdate});
         while (q.next()) {
-            const QString tid = kmTimeStoredForm(q.value(2).toString());
-            linjer.append({q.value(0).toString(), q.value(1).toString(), tid, q.value(3).toString(),
-                           texttilltal(tid.trimmed().left(3))});
+            Rad l;
+            l.lopp = q.value(0).toString();
+            l.placering = q.value(1).toString();
+            l.tid = kmTimeStoredForm(q.value(2).toString());
+            l.distans = q.value(3).toString();
+            egna.append(std::move(l));
         }
+        for (const Rad &l : std::as_const(egna))
+            rader.append(&l);
     }
+    // A line's time key is read when the look-up reaches the line: it stops at the newest few.
+    struct Linje
+    {
+        const Rad *rad = nullptr;
+        double nyckel = 0;
+    };
+    std::vector<Linje> lasta(size_t(rader.size()));
+    struct Linjer
+    {
+        const QList<const Rad *> &rader;
+        std::vector<Linje> &lasta;
+        qsizetype size() const { return rader.size(); }
+        bool isEmpty() const { return rader.isEmpty(); }
+        const Linje &at(qsizetype i) const
+        {
+            Linje &l = lasta[size_t(i)];
+            if (!l.rad) {
+                l.rad = rader.at(i);
+                l.nyckel = texttilltal(l.rad->tid.trimmed().left(3));
+            }
+            return l;
+        }
+        const Linje &first() const { return at(0); }
+    };
+    const Linjer linjer{rader, lasta};
     auto utanfor = [](double nyckel) { return nyckel < 100 || nyckel > 500; };
 
     QString best = QStringLiteral("400");
@@ -349,8 +378,9 @@ QString bestatid(Tdm &dm, int horseid, const QString &lastdate, const QString &)
         ++i;
     int anvanda = 0;
     while (i < linjer.size() && anvanda < dm.bestatidantal) {
-        const Linje &l = linjer.at(i);
-        if (l.nyckel >= 100 && l.nyckel < 500 && !markedKP(l.lopp, l.placering)
+        const Linje &linje = linjer.at(i);
+        const Rad &l = *linje.rad;
+        if (linje.nyckel >= 100 && linje.nyckel < 500 && !markedKP(l.lopp, l.placering)
             && distanceClass(versaler(l.distans.trimmed())) != 0) {
             ++anvanda;
             const QString normal = normaltid(dm, l.tid, l.distans);
@@ -363,7 +393,7 @@ QString bestatid(Tdm &dm, int horseid, const QString &lastdate, const QString &)
     if (best == u"400") {
         if (linjer.isEmpty() || utanfor(linjer.first().nyckel))
             return getovregrans(dm, QStringLiteral("TidBesta"));
-        const QString normal = normaltid(dm, linjer.first().tid, linjer.first().distans);
+        const QString normal = normaltid(dm, linjer.first().rad->tid, linjer.first().rad->distans);
         if (!normal.isEmpty() && normal < best)
             best = normal;
     }

@@ -218,11 +218,8 @@ QString handicapklass(const QString &oldtillagg)
     return h;
 }
 
-// A past line as the conversion reads it.
-struct Rad
-{
-    QString tid, distans, spar, verklspar, tillagg;
-};
+// A past line as the conversion reads it: its time, distance, post, actual post and handicap.
+using Rad = RaceHistoryCache::Line;
 
 // What "<> ''" means to the table: NULL is not different, and trailing blanks do not count.
 bool ejTom(const QString &text, bool null)
@@ -236,11 +233,12 @@ bool ejTom(const QString &text, bool null)
 }
 
 // The lines of a pass: with odds and an actual post in the first, with a time in the second; newest first, at most ten.
-QList<Rad> lasRader(Tdm &dm, int horseid, const QString &datum, bool forsta, const QString &sql)
+// Lines read here are kept in `egna`.
+QList<const Rad *> lasRader(Tdm &dm, int horseid, const QString &datum, bool forsta, const QString &sql, QList<Rad> &egna)
 {
-    QList<Rad> rader;
+    QList<const Rad *> rader;
     if (const RaceHistoryCache *kopia = RaceHistoryCache::of(dm, horseid, datum)) {
-        for (const RaceHistoryCache::Line &l : kopia->linjer(horseid)) {
+        for (const Rad &l : kopia->linjer(horseid)) {
             if (!ejTom(l.placering, l.placeringNull) || l.verklsparNull || !ejTom(l.distans, l.distansNull))
                 continue;
             if (forsta) {
@@ -253,16 +251,24 @@ QList<Rad> lasRader(Tdm &dm, int horseid, const QString &datum, bool forsta, con
             } else if (!ejTom(l.tid, l.tidNull)) {
                 continue;
             }
-            rader.append({l.tid, l.distans, l.spar, l.verklspar, l.tillagg});
+            rader.append(&l);
             if (rader.size() == 10)
                 break;
         }
         return rader;
     }
     QSqlQuery &q = dm.timeStatement(sql, {horseid, datum});
-    while (q.next())
-        rader.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toString()});
+    while (q.next()) {
+        Rad l;
+        l.tid = q.value(0).toString();
+        l.distans = q.value(1).toString();
+        l.spar = q.value(2).toString();
+        l.verklspar = q.value(3).toString();
+        l.tillagg = q.value(4).toString();
+        egna.append(std::move(l));
+    }
+    for (const Rad &l : std::as_const(egna))
+        rader.append(&l);
     return rader;
 }
 
@@ -319,7 +325,8 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                                                  "WHERE horseid = ? AND datum < ? AND placering <> '' AND tid <> '' "
                                                  "AND verklspar IS NOT NULL AND distans <> '' "
                                                  "ORDER BY datum DESC, id DESC LIMIT 10");
-        const QList<Rad> rader = lasRader(dm, horseid, datum, forsta, sql);
+        QList<Rad> egna;
+        const QList<const Rad *> rader = lasRader(dm, horseid, datum, forsta, sql, egna);
         // The new start's cell is the same for every line; a fault in it is met
         // at each line after the line's own checks.
         NyCell ny;
@@ -334,7 +341,8 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
         int antal = 0;
         int bast = 500;
         QString foregaende;
-        for (const Rad &rad : rader) {
+        for (const Rad *r : rader) {
+            const Rad &rad = *r;
             const QString t = versaler(kmTimeStoredForm(rad.tid));
             const bool auto_ = t.contains(u'A');
             const bool galopp = t.contains(u'G');
