@@ -30,11 +30,18 @@ int distanceClass(const QString &distans)
     }
 }
 
+namespace {
+// "K" or "P" in either case, blanks around it allowed.
+bool kEllerP(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    return t.size() == 1 && (t.front() == u'K' || t.front() == u'k' || t.front() == u'P' || t.front() == u'p');
+}
+} // namespace
+
 bool markedKP(const QString &lopp, const QString &placering)
 {
-    const QString l = versaler(lopp.trimmed());
-    const QString p = versaler(placering.trimmed());
-    return l == u"K" || l == u"P" || p == u"K" || p == u"P";
+    return kEllerP(lopp) || kEllerP(placering);
 }
 
 int roundHalfEven(double value)

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -340,7 +341,7 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
         }
         int antal = 0;
         int bast = 500;
-        QString foregaende;
+        std::optional<int> foregaende;
         for (const Rad *r : rader) {
             const Rad &rad = *r;
             const QString t = versaler(kmTimeStoredForm(rad.tid));
@@ -366,7 +367,8 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                     gammaltTillagg.clear();
             }
 
-            QString text;
+            // The converted time in whole tenths; a line that cannot be converted takes the one before's.
+            int tal = 0;
             bool omraknad = false;
             double st = 0, sg = 0, kv = 0;
             try {
@@ -385,31 +387,31 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                     tidtext += u'G';
                 omrakna(dm, tidform(tidtext), versaler(gammalDistans.trimmed()), sparNr,
                         handicapklass(gammaltTillagg), ny, st, sg, kv);
-                text = QString::number(roundHalfEven(st));
-                foregaende = text;
+                tal = roundHalfEven(st);
+                foregaende = tal;
                 omraknad = true;
             } catch (const std::exception &) {
-                if (foregaende.isEmpty())
+                if (!foregaende)
                     throw;
-                text = foregaende;
+                tal = *foregaende;
             }
-            const QString kvottext = QString::number(roundHalfEven(kv * 10));
-            const QString segertext = QString::number(roundHalfEven(sg));
+
+            const auto kvottext = [kv] { return QString::number(roundHalfEven(kv * 10)); };
+            const auto segertext = [sg] { return QString::number(roundHalfEven(sg)); };
             if (antal == 1) {
-                spartidsenaste = text;
-                spartidkvot = kvottext;
-                sparsegerp = segertext;
+                spartidsenaste = QString::number(tal);
+                spartidkvot = kvottext();
+                sparsegerp = segertext();
             }
             if (omraknad && spartidkvot == u"0")
-                spartidkvot = kvottext;
+                spartidkvot = kvottext();
             if (omraknad && sparsegerp == u"0")
-                sparsegerp = segertext;
+                sparsegerp = segertext();
             if (antal > N)
                 break;
-            const int omraknat = text.toInt();
-            if (omraknat < bast) {
-                bast = omraknat;
-                spartidbesta = text;
+            if (tal < bast) {
+                bast = tal;
+                spartidbesta = QString::number(tal);
             }
         }
         return antal;

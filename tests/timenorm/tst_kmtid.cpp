@@ -3,6 +3,9 @@
 #include "TdmHost.h"
 #include "TestDb.h"
 
+#include "UnitLib.h"
+
+#include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
 
@@ -63,6 +66,31 @@ private Q_SLOTS:
         m_t.reset();
     }
     void init() { m_host.errors.clear(); }
+
+    // Race numbers and placings "K" and "P" are read in place; any text gives
+    // what its trimmed capitals compared with them give.
+    void markedKPSomVersaler()
+    {
+        const auto referens = [](const QString &lopp, const QString &placering) {
+            const QString l = versaler(lopp.trimmed());
+            const QString p = versaler(placering.trimmed());
+            return l == u"K" || l == u"P" || p == u"K" || p == u"P";
+        };
+        const QString tecken = QStringLiteral("kKpPdD1 \t\u00a0\u212a\u00e5");
+        QRandomGenerator slump(1789);
+        const auto text = [&] {
+            QString s;
+            const int langd = slump.bounded(4);
+            for (int i = 0; i < langd; ++i)
+                s += tecken.at(slump.bounded(int(tecken.size())));
+            return s;
+        };
+        for (int n = 0; n < 20000; ++n) {
+            const QString lopp = text();
+            const QString placering = text();
+            QCOMPARE(markedKP(lopp, placering), referens(lopp, placering));
+        }
+    }
 
     void roundings_data()
     {
