@@ -171,8 +171,10 @@ QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
     } catch (const std::exception &) {
         return {};
     }
-    QString nyckel;
-    nyckel.reserve(3 + tid.size() + distans.size());
+    // The key is written into one text kept for the next look-up: most look-ups
+    // find what is known and then allocate nothing.
+    thread_local QString nyckel;
+    nyckel.resize(0);
     nyckel += u'n';
     nyckel += QChar(0x1f);
     nyckel += tid;
