@@ -189,8 +189,8 @@ void gethorsestatistik2(Tdm &dm, int progid, int horseid, int v41, const QString
         s.disttid = numerisk(tid) ? -texttillheltal(tid) : -500;
     }
     if (s.autokort == 999) {
-        double a2 = omrtal(dm, QStringLiteral("A"), QStringLiteral("2"));
-        double a1 = omrtal(dm, QStringLiteral("A"), QStringLiteral("1"));
+        double a2 = dm.omrfaktor(u'A', 2);
+        double a1 = dm.omrfaktor(u'A', 1);
         if (a2 == 0)
             a2 = 1;
         if (a1 == 0)
