@@ -410,33 +410,38 @@ QString getprevmtid2(Tdm &dm, int horseid, const QString &datum, const QString &
                 return utl.fieldByName(QStringLiteral("mtid")).isNull() ? QString()
                                                                         : QString::number(utl.asInteger(QStringLiteral("mtid")));
         }
-        struct Start
-        {
-            QString datum, bana, lopp, distans, tid;
-            QVariant v21;
-        };
-        QList<Start> starter;
+        using Start = RaceHistoryCache::Start;
+        QList<Start> egna;
+        QList<const Start *> starter;
         if (const RaceHistoryCache *kopia = RaceHistoryCache::active(dm);
             kopia && kopia->harHast(horseid) && datum < kopia->datum()) {
-            for (const RaceHistoryCache::Start *s : kopia->starterTillDatum(horseid, datum, 5))
-                starter.append({s->datum, s->bana, s->lopp, s->distans, s->tid, s->v21});
+            starter = kopia->starterTillDatum(horseid, datum, 5);
         } else {
             QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT t.datum, t.bana, t.lopp, t.distans, p.tid, p.v21 "
                                                       "FROM prog p JOIN tvl t ON t.id = p.tvlid "
                                                       "WHERE p.horseid = ? AND t.datum <= ? "
                                                       "ORDER BY t.datum DESC, t.id DESC LIMIT 5"),
                                        {horseid, datum});
-            while (q.next())
-                starter.append({sqlDateText(q.value(0)), q.value(1).toString(), q.value(2).toString(),
-                                q.value(3).toString(), q.value(4).toString(), q.value(5)});
+            while (q.next()) {
+                Start s;
+                s.datum = sqlDateText(q.value(0));
+                s.bana = q.value(1).toString();
+                s.lopp = q.value(2).toString();
+                s.distans = q.value(3).toString();
+                s.tid = q.value(4).toString();
+                s.v21 = q.value(5);
+                egna.append(std::move(s));
+            }
+            for (const Start &s : std::as_const(egna))
+                starter.append(&s);
         }
-        if (!starter.isEmpty() && !starter.first().v21.isNull())
-            return QString::number(starter.first().v21.toInt());
+        if (!starter.isEmpty() && !starter.first()->v21.isNull())
+            return QString::number(starter.first()->v21.toInt());
 
         const Start *utanGalopp = nullptr;
-        for (const Start &s : starter) {
-            if (!s.tid.contains(u'g', Qt::CaseInsensitive)) {
-                utanGalopp = &s;
+        for (const Start *s : std::as_const(starter)) {
+            if (!s->tid.contains(u'g', Qt::CaseInsensitive)) {
+                utanGalopp = s;
                 break;
             }
         }
