@@ -54,7 +54,14 @@ int roundHalfEven(double value)
     return int(r);
 }
 
-QString kmTimeText(double value) { return taltilltext(value, 3, 0, 3); }
+QString kmTimeText(double value)
+{
+    // The steps of a conversion leave whole tenths: from 100 up those are their
+    // own digits, without the formatting of a decimal number.
+    if (value >= 100 && value < 1e15 && value == std::floor(value))
+        return QString::number(qint64(value));
+    return taltilltext(value, 3, 0, 3);
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "UnitLib.h"
 
 #include <QRandomGenerator>
+#include <cmath>
 #include <QtTest>
 #include <memory>
 
@@ -90,6 +91,19 @@ private Q_SLOTS:
             const QString placering = text();
             QCOMPARE(markedKP(lopp, placering), referens(lopp, placering));
         }
+    }
+
+    // A time text is written as the km-time form writes any value.
+    void kmTimeTextSomTaltilltext()
+    {
+        QRandomGenerator slump(1848);
+        QList<double> varden{0, -0.0, 99, 99.5, 100, 100.5, 148, 999.5, 1e15, 1e15 + 2, 1e16, -148, 0.5, 149.49999999999997};
+        for (int n = 0; n < 20000; ++n) {
+            const double v = slump.bounded(2) ? double(slump.bounded(-50, 2000)) : slump.bounded(2000.0) - 50;
+            varden << v << std::round(v * 2) / 2;
+        }
+        for (double v : std::as_const(varden))
+            QCOMPARE(kmTimeText(v), taltilltext(v, 3, 0, 3));
     }
 
     void roundings_data()
