@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include <array>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <cmath>
@@ -181,21 +182,27 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
         bool iOrdning = cache->fieldCount() == AntalVariabler + 1;
         for (int n = 0; n <= AntalVariabler && iOrdning; ++n)
             iOrdning = falt[n] == n && !cache->field(n).calculated;
-        std::string sql = "INSERT INTO ";
+        std::string sql;
+        sql.reserve(64 + (AntalVariabler + 1) * 28);
+        auto tal = [&sql](qint64 v) {
+            char buf[24];
+            sql.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        };
+        sql += "INSERT INTO ";
         sql += tabell;
         if (!iOrdning) {
             sql += " (id";
             for (int n = 1; n <= AntalVariabler; ++n) {
                 sql += ", s";
-                sql += std::to_string(n);
+                tal(n);
             }
             sql += ')';
         }
         sql += " VALUES (";
-        sql += std::to_string(tvlid);
+        tal(tvlid);
         for (int n = 1; n <= AntalVariabler; ++n) {
             sql += ", ";
-            sql += std::to_string(varden[n]);
+            tal(varden[n]);
         }
         sql += ')';
         bool skrivet = false;

@@ -158,11 +158,11 @@ private:
         return m_prog.value(m_prog.currentRow(), c.falt);
     }
 
-    void satt(const Kolumn &c, const QVariant &varde)
+    void satt(const Kolumn &c, QVariant varde)
     {
         m_kolumner.push_back(&c);
         m_nummer << c.nummer;
-        m_values << varde;
+        m_values << std::move(varde);
     }
 
     const ClientDataSet &m_prog;
