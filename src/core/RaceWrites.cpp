@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,11 @@ bool literal(const QVariant &v, std::string &out)
         switch (v.typeId()) {
         case QMetaType::Int:
             r = std::to_chars(buf, buf + sizeof buf, *static_cast<const int *>(v.constData()));
-            out.append(buf, r.ptr);
+            out.append(buf, size_t(r.ptr - buf));
             return true;
         case QMetaType::LongLong:
             r = std::to_chars(buf, buf + sizeof buf, *static_cast<const qlonglong *>(v.constData()));
-            out.append(buf, r.ptr);
+            out.append(buf, size_t(r.ptr - buf));
             return true;
         default:
             break;
@@ -100,15 +101,18 @@ int numberOf(const QString &column, bool add)
         const QChar *text = nullptr;
         int number = -1;
     };
-    // One place for each text, by its address: a look-up reads one.
-    static std::array<Hit, 64> hits{};
+    // Four places for each text, by its address: a look-up reads a few.
+    static std::array<Hit, 256> hits{};
+    static unsigned next = 0;
     const QChar *text = column.constData();
-    const quintptr a = quintptr(text);
-    Hit &hit = hits[((a >> 3) ^ (a >> 9)) % hits.size()];
-    if (hit.text == text && text) {
-        const std::string &namn = c.names.at(size_t(hit.number));
+    const size_t forsta = size_t((quint64(quintptr(text)) * 0x9E3779B97F4A7C15ull) >> 56) & ~size_t(3);
+    for (size_t i = forsta; i < forsta + 4 && text; ++i) {
+        const Hit &h = hits[i];
+        if (h.text != text)
+            continue;
+        const std::string &namn = c.names.at(size_t(h.number));
         if (QLatin1String(namn.data(), qsizetype(namn.size())) == column)
-            return hit.number;
+            return h.number;
     }
     int n = -1;
     const auto it = c.numbers.constFind(column);
@@ -120,7 +124,7 @@ int numberOf(const QString &column, bool add)
         c.numbers.insert(column, n);
     }
     if (n >= 0 && text)
-        hit = {text, n};
+        hits[forsta + (next++ & 3)] = {text, n};
     return n;
 }
 
@@ -324,8 +328,9 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
     for (int k : order)
         ram += names[size_t(k)].size() + std::max<size_t>(names[size_t(k)].size(), 40) + sizeof " = CASE id" + sizeof " ELSE "
                + sizeof " END" + 2;
-    std::string sql(ram, '\0');
-    char *p = sql.data();
+    // Written over from its start: no need to clear it first.
+    const std::unique_ptr<char[]> sql(new char[ram]);
+    char *p = sql.get();
     auto put = [&p](std::string_view t) {
         std::memcpy(p, t.data(), t.size());
         p += t.size();
@@ -430,8 +435,8 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         id(i);
     }
     *p++ = ')';
-    Q_ASSERT(size_t(p - sql.data()) <= sql.size());
-    const QString statement = QString::fromUtf8(sql.data(), qsizetype(p - sql.data()));
+    Q_ASSERT(size_t(p - sql.get()) <= ram);
+    const QString statement = QString::fromUtf8(sql.get(), qsizetype(p - sql.get()));
     if (literals && mayWait)
         dm.db().write(statement);
     else if (literals)

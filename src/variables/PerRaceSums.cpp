@@ -84,6 +84,8 @@ const std::array<int, AntalVariabler + 1> &variabelnummer()
 qint64 heltal(const QVariant &v)
 {
     switch (v.typeId()) {
+    case QMetaType::UnknownType: // an empty value
+        return 0;
     case QMetaType::Int:
         return *static_cast<const int *>(v.constData());
     case QMetaType::LongLong:

@@ -62,6 +62,8 @@ Kolumn &kolumn(const char *k)
 qint64 heltal(const QVariant &v)
 {
     switch (v.typeId()) {
+    case QMetaType::UnknownType: // an empty value
+        return 0;
     case QMetaType::Int:
         return *static_cast<const int *>(v.constData());
     case QMetaType::LongLong:
