@@ -9,6 +9,8 @@
 #include <array>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +19,48 @@ namespace {
 
 // A value the steps computed, written into the statement and appended to
 // `out`; false for a value that must be bound, and `out` is left as it was.
+// Whole numbers, most of the values, are written here as sqlLiteral writes
+// them (their decimal digits), without its general look at the value.
 bool literal(const QVariant &v, std::string &out)
 {
+    if (!v.data_ptr().is_null) {
+        char buf[24];
+        std::to_chars_result r{};
+        switch (v.typeId()) {
+        case QMetaType::Int:
+            r = std::to_chars(buf, buf + sizeof buf, *static_cast<const int *>(v.constData()));
+            out.append(buf, size_t(r.ptr - buf));
+            return true;
+        case QMetaType::LongLong:
+            r = std::to_chars(buf, buf + sizeof buf, *static_cast<const qlonglong *>(v.constData()));
+            out.append(buf, size_t(r.ptr - buf));
+            return true;
+        default:
+            break;
+        }
+    }
     std::array<char, 40> buf;
     const std::string_view text = sqlLiteral(v, buf);
     if (text.empty())
         return false;
     out += text;
     return true;
+}
+
+// A value's text in the statement: where it lies among the texts, and its
+// first eight characters as a number, so that two short texts compare at once.
+struct Text
+{
+    uint32_t from = 0;
+    uint32_t size = 0;
+    uint64_t head = 0;
+};
+
+Text textAt(const std::string &texts, size_t from)
+{
+    Text t{uint32_t(from), uint32_t(texts.size() - from), 0};
+    std::memcpy(&t.head, texts.data() + from, std::min<size_t>(t.size, sizeof t.head));
+    return t;
 }
 
 // The column names the writes have used, numbered in the order first met.
@@ -65,10 +101,13 @@ int numberOf(const QString &column, bool add)
         const QChar *text = nullptr;
         int number = -1;
     };
-    static std::array<Hit, 32> hits{};
+    // Four places for each text, by its address: a look-up reads a few.
+    static std::array<Hit, 256> hits{};
     static unsigned next = 0;
     const QChar *text = column.constData();
-    for (const Hit &h : hits) {
+    const size_t forsta = size_t((quint64(quintptr(text)) * 0x9E3779B97F4A7C15ull) >> 56) & ~size_t(3);
+    for (size_t i = forsta; i < forsta + 4 && text; ++i) {
+        const Hit &h = hits[i];
         if (h.text != text)
             continue;
         const std::string &namn = c.names.at(size_t(h.number));
@@ -84,10 +123,8 @@ int numberOf(const QString &column, bool add)
         c.names.push_back(column.toStdString());
         c.numbers.insert(column, n);
     }
-    if (n >= 0 && text) {
-        hits[next] = {text, n};
-        next = (next + 1) % hits.size();
-    }
+    if (n >= 0 && text)
+        hits[forsta + (next++ & 3)] = {text, n};
     return n;
 }
 
@@ -111,6 +148,58 @@ void RaceWrites::add(int progid, const QStringList &columns, const QVariantList 
     add(progid, numbered(columns), values);
 }
 
+void RaceWrites::KeptRow::keep(int column, const QVariant &value)
+{
+    if (size_t(column) >= places.size())
+        places.resize(std::max(size_t(column) + 1, columns().names.size()), -1);
+    int &place = places[size_t(column)];
+    if (place < 0) {
+        place = int(row.columns.size());
+        row.columns << column;
+        row.values << value;
+    } else {
+        row.values[place] = value;
+    }
+}
+
+qsizetype RaceWrites::keptAt(int progid) const
+{
+    // The steps go through a race's starts in turn, most often in one order.
+    const qsizetype n = qsizetype(m_kept.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype k = (m_lastKept + i) % n;
+        if (m_kept[size_t(k)].row.id == progid) {
+            m_lastKept = k;
+            return k;
+        }
+    }
+    return -1;
+}
+
+RaceWrites::KeptRow &RaceWrites::keptFor(int progid)
+{
+    const qsizetype k = keptAt(progid);
+    if (k >= 0)
+        return m_kept[size_t(k)];
+    KeptRow &ny = m_kept.emplace_back();
+    ny.row.id = progid;
+    // Room for the start's own columns and a few that later steps add.
+    ny.row.columns.reserve(96);
+    ny.row.values.reserve(96);
+    m_lastKept = qsizetype(m_kept.size()) - 1;
+    return ny;
+}
+
+bool RaceWrites::holds(int progid) const
+{
+    return keptAt(progid) >= 0;
+}
+
+qsizetype RaceWrites::rowsHeld() const
+{
+    return qsizetype(m_kept.size());
+}
+
 void RaceWrites::add(int progid, const QList<int> &n, const QVariantList &values)
 {
     if (m_steps.isEmpty() || !m_steps.last().starts) {
@@ -119,9 +208,9 @@ void RaceWrites::add(int progid, const QList<int> &n, const QVariantList &values
         m_steps.append(s);
     }
     m_steps.last().rows.append({progid, n, values});
-    QHash<int, QVariant> &p = m_pending[progid];
+    KeptRow &k = keptFor(progid);
     for (qsizetype i = 0; i < n.size(); ++i)
-        p.insert(n.at(i), values.at(i));
+        k.keep(n.at(i), values.at(i));
 }
 
 void RaceWrites::addStep(const QStringList &columns, const QList<int> &ids, const QList<QVariantList> &values, bool passOverRefused)
@@ -129,38 +218,37 @@ void RaceWrites::addStep(const QStringList &columns, const QList<int> &ids, cons
     if (ids.isEmpty())
         return;
     const QList<int> n = numbered(columns);
-    Step s;
+    Step &s = m_steps.emplaceBack();
     s.passOverRefused = passOverRefused;
+    s.rows.reserve(ids.size());
     for (qsizetype r = 0; r < ids.size(); ++r) {
-        s.rows.append({ids.at(r), n, values.at(r)});
-        QHash<int, QVariant> &p = m_pending[ids.at(r)];
+        const QVariantList &rad = values.at(r);
+        s.rows.append({ids.at(r), n, rad});
+        KeptRow &k = keptFor(ids.at(r));
         for (qsizetype c = 0; c < n.size(); ++c)
-            p.insert(n.at(c), values.at(r).at(c));
+            k.keep(n.at(c), rad.at(c));
     }
-    m_steps.append(s);
 }
 
 const QVariant *RaceWrites::pending(int progid, const QString &column) const
 {
-    if (!m_pending.contains(progid))
+    const qsizetype k = keptAt(progid);
+    if (k < 0)
         return nullptr;
     const int n = numberOf(column, false);
-    return n < 0 ? nullptr : pending(progid, n);
+    return n < 0 ? nullptr : m_kept[size_t(k)].value(n);
 }
 
 const QVariant *RaceWrites::pending(int progid, int column) const
 {
-    const auto row = m_pending.constFind(progid);
-    if (row == m_pending.cend())
-        return nullptr;
-    const auto v = row->constFind(column);
-    return v == row->cend() ? nullptr : &*v;
+    const qsizetype k = keptAt(progid);
+    return k < 0 ? nullptr : m_kept[size_t(k)].value(column);
 }
 
-const QHash<int, QVariant> *RaceWrites::pendingRow(int progid) const
+const RaceWrites::KeptRow *RaceWrites::pendingRow(int progid) const
 {
-    const auto row = m_pending.constFind(progid);
-    return row == m_pending.cend() ? nullptr : &*row;
+    const qsizetype k = keptAt(progid);
+    return k < 0 ? nullptr : &m_kept[size_t(k)];
 }
 
 void RaceWrites::addAssignment(const QString &column, const QString &expression)
@@ -177,15 +265,20 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
     // Every column any row changes, in the order they first appear; a row that
     // keeps a column is left out of its CASE and keeps the stored value. Each
     // row's place of each column (-1: not written), its last when written twice.
-    QList<int> order;
+    std::vector<int> order;
     std::vector<char> seen(antal, 0);
-    std::vector<qsizetype> at(rows.size() * antal, -1);
+    std::vector<int> at(rows.size() * antal, -1);
+    qsizetype platser = 0;
+    for (const Row &row : rows)
+        platser += row.columns.size();
     // Numbers the steps computed are written as they are: a statement with a
     // thousand bound values costs more to prepare than to run. When any value
     // is something else (a text), every value is bound.
     bool literals = true;
-    std::string texts;                               // every value's text, one after the other
-    std::vector<std::pair<size_t, size_t>> spans;    // per row and place: start and length in `texts`
+    std::string texts;                                 // every value's text, one after the other
+    texts.reserve(size_t(platser) * 4 + 16);
+    std::vector<Text> spans;                           // per row and place: its text
+    spans.reserve(size_t(platser));
     std::vector<size_t> firstSpan(rows.size() + 1, 0); // per row: its first place's index in `spans`
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const Row &row = rows.at(r);
@@ -194,57 +287,91 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             const int c = row.columns.at(i);
             if (!seen[c]) {
                 seen[c] = 1;
-                order << c;
+                order.push_back(c);
             }
-            at[r * antal + c] = i;
+            at[r * antal + c] = int(i);
             const size_t from = texts.size();
             if (literals)
                 literals = literal(row.values.at(i), texts);
-            spans.emplace_back(from, texts.size() - from);
+            spans.push_back(textAt(texts, from));
         }
     }
     firstSpan[rows.size()] = spans.size();
-    auto text = [&](qsizetype r, qsizetype i) { return std::string_view(texts).substr(spans[firstSpan[r] + i].first, spans[firstSpan[r] + i].second); };
+    auto span = [&](qsizetype r, qsizetype i) -> const Text & { return spans[firstSpan[r] + i]; };
+    auto text = [&](const Text &t) { return std::string_view(texts.data() + t.from, t.size); };
+    auto same = [&](const Text &a, const Text &b) {
+        return a.size == b.size && a.head == b.head
+               && (a.size <= sizeof a.head || std::memcmp(texts.data() + a.from, texts.data() + b.from, a.size) == 0);
+    };
+    // Each row's id as the statement writes it.
+    struct Id
+    {
+        char text[12];
+        uint8_t size;
+    };
+    std::vector<Id> ids(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const auto e = std::to_chars(ids[r].text, ids[r].text + sizeof ids[r].text, rows.at(r).id);
+        ids[r].size = uint8_t(e.ptr - ids[r].text);
+    }
+    std::vector<std::string> tillagg; // the assignments as the statement takes them
+    size_t tillaggStorlek = 0;
+    for (const QString &a : assignments) {
+        tillagg.push_back(a.toStdString());
+        tillaggStorlek += tillagg.back().size() + 2;
+    }
+    // The statement is written into room enough for it: each column's name,
+    // its words and its ELSE (a name or a value's text, at most 40), each
+    // place's text with an id and its words, and each id once more.
+    size_t ram = 64 + texts.size() + tillaggStorlek + size_t(platser) * (sizeof " WHEN " + sizeof " THEN " + sizeof(Id::text))
+                 + size_t(rows.size()) * (sizeof(Id::text) + 2);
+    for (int k : order)
+        ram += names[size_t(k)].size() + std::max<size_t>(names[size_t(k)].size(), 40) + sizeof " = CASE id" + sizeof " ELSE "
+               + sizeof " END" + 2;
+    // Written over from its start: no need to clear it first.
+    const std::unique_ptr<char[]> sql(new char[ram]);
+    char *p = sql.get();
+    auto put = [&p](std::string_view t) {
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    };
     QVariantList values;
-    std::string sql;
-    sql.reserve(64 + texts.size() + rows.size() * order.size() * 24);
-    auto place = [&](const QVariant &v, std::string_view t) {
+    auto place = [&](const QVariant &v, const Text &t) {
         if (literals) {
-            sql += t;
+            put(text(t));
         } else {
             values << v;
-            sql += '?';
+            *p++ = '?';
         }
     };
-    auto id = [&](int n) {
+    auto id = [&](qsizetype r) {
         if (!literals) {
-            values << n;
-            sql += '?';
+            values << rows.at(r).id;
+            *p++ = '?';
             return;
         }
-        char buf[16];
-        const auto r = std::to_chars(buf, buf + sizeof buf, n);
-        sql.append(buf, r.ptr);
+        put(std::string_view(ids[r].text, ids[r].size));
     };
-    sql += "UPDATE prog SET ";
-    std::vector<std::pair<std::string_view, qsizetype>> antalPer;
+    put("UPDATE prog SET ");
+    std::vector<std::pair<const Text *, qsizetype>> antalPer;
     bool forsta = true;
-    for (int k : std::as_const(order)) {
+    for (int k : order) {
         const std::string &namn = names.at(k);
         if (!forsta)
-            sql += ", ";
+            put(", ");
         forsta = false;
         // A column every row takes with one value needs no CASE: always so for one
         // row, and for many when the value is the same number for each.
+        const int forstaPlats = at[k];
         bool alla = true;
         for (qsizetype r = 0; r < rows.size() && alla; ++r) {
-            const qsizetype i = at[r * antal + k];
-            alla = i >= 0 && (r == 0 || (literals && text(r, i) == text(0, at[k])));
+            const int i = at[r * antal + k];
+            alla = i >= 0 && (r == 0 || (literals && same(span(r, i), span(0, forstaPlats))));
         }
         if (alla) {
-            sql += namn;
-            sql += " = ";
-            place(rows.first().values.at(at[k]), literals ? text(0, at[k]) : std::string_view());
+            put(namn);
+            put(" = ");
+            place(rows.first().values.at(forstaPlats), span(0, forstaPlats));
             continue;
         }
         // A column every row takes, with numbers written in, takes its most
@@ -253,7 +380,7 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         // that share a value (a zero, a flag) cost it nothing then. Only the
         // statement's own rows (its WHERE) come to the ELSE, so each still gets
         // its own value, stored as the column takes a number either way.
-        std::string_view vanligast;
+        const Text *vanligast = nullptr;
         if (literals) {
             bool varje = true;
             for (qsizetype r = 0; r < rows.size() && varje; ++r)
@@ -263,50 +390,53 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             antalPer.clear();
             qsizetype bast = 0;
             for (qsizetype r = 0; r < rows.size() && varje; ++r) {
-                const std::string_view t = text(r, at[r * antal + k]);
-                auto it = std::find_if(antalPer.begin(), antalPer.end(), [&](const auto &v) { return v.first == t; });
+                const Text &t = span(r, at[r * antal + k]);
+                auto it = std::find_if(antalPer.begin(), antalPer.end(), [&](const auto &v) { return same(*v.first, t); });
                 if (it == antalPer.end())
-                    it = antalPer.insert(antalPer.end(), {t, 0});
+                    it = antalPer.insert(antalPer.end(), {&t, 0});
                 if (++it->second > bast) {
                     bast = it->second;
-                    vanligast = t;
+                    vanligast = it->first;
                 }
             }
+            // An empty text (none is) would leave the ELSE to the stored value.
+            if (vanligast && vanligast->size == 0)
+                vanligast = nullptr;
         }
-        sql += namn;
-        sql += " = CASE id";
+        put(namn);
+        put(" = CASE id");
         for (qsizetype r = 0; r < rows.size(); ++r) {
-            const qsizetype i = at[r * antal + k];
+            const int i = at[r * antal + k];
             if (i < 0)
                 continue;
-            if (!vanligast.empty() && text(r, i) == vanligast)
+            if (vanligast && same(span(r, i), *vanligast))
                 continue;
             // One after the other: bound values go in the order of their places.
-            const Row &row = rows.at(r);
-            sql += " WHEN ";
-            id(row.id);
-            sql += " THEN ";
-            place(row.values.at(i), literals ? text(r, i) : std::string_view());
+            put(" WHEN ");
+            id(r);
+            put(" THEN ");
+            place(rows.at(r).values.at(i), span(r, i));
         }
-        sql += " ELSE ";
-        if (vanligast.empty())
-            sql += namn;
+        put(" ELSE ");
+        if (vanligast)
+            put(text(*vanligast));
         else
-            sql += vanligast;
-        sql += " END";
+            put(namn);
+        put(" END");
     }
-    for (const QString &a : assignments) {
-        sql += ", ";
-        sql += a.toStdString();
+    for (const std::string &a : tillagg) {
+        put(", ");
+        put(a);
     }
-    sql += " WHERE id IN (";
+    put(" WHERE id IN (");
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            sql += ", ";
-        id(rows.at(i).id);
+            put(", ");
+        id(i);
     }
-    sql += ')';
-    const QString statement = QString::fromUtf8(sql.data(), qsizetype(sql.size()));
+    *p++ = ')';
+    Q_ASSERT(size_t(p - sql.get()) <= ram);
+    const QString statement = QString::fromUtf8(sql.get(), qsizetype(p - sql.get()));
     if (literals && mayWait)
         dm.db().write(statement);
     else if (literals)
@@ -337,11 +467,11 @@ void RaceWrites::sendPending(const QStringList &columns) const
     m_writtenPast = true;
     const QList<int> n = numbered(columns);
     QList<Row> rows;
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        Row r{it.key(), {}, {}};
+    for (const KeptRow &k : m_kept) {
+        Row r{k.row.id, {}, {}};
         for (int c : n) {
-            const auto v = it->constFind(c);
-            if (v == it->cend())
+            const QVariant *v = k.value(c);
+            if (!v)
                 continue;
             r.columns << c;
             r.values << *v;
@@ -361,40 +491,16 @@ bool RaceWrites::write()
         return true;
     const QList<Step> steps = std::move(m_steps);
     m_steps.clear();
-    m_pending.clear();
-
-    // Each start once, with the last value of each of its columns.
-    const qsizetype antal = qsizetype(columns().names.size());
+    // Each start once, with the last value of each of its columns: as kept.
     QList<Row> merged;
-    QList<std::vector<qsizetype>> places; // per merged row: each column's place, -1 when not written
-    QHash<int, qsizetype> at;
+    merged.reserve(qsizetype(m_kept.size()));
+    for (KeptRow &k : m_kept)
+        merged.append(std::move(k.row));
+    m_kept.clear();
+    m_lastKept = 0;
     bool passOver = false;
-    for (const Step &s : steps) {
+    for (const Step &s : steps)
         passOver = passOver || s.passOverRefused;
-        for (const Row &r : s.rows) {
-            auto it = at.constFind(r.id);
-            if (it == at.cend()) {
-                it = at.insert(r.id, merged.size());
-                merged.append({r.id, {}, {}});
-                // Room for the start's own columns and a few that later steps add.
-                merged.last().columns.reserve(r.columns.size() + 8);
-                merged.last().values.reserve(r.columns.size() + 8);
-                places.append(std::vector<qsizetype>(antal, -1));
-            }
-            Row &m = merged[*it];
-            std::vector<qsizetype> &plats = places[*it];
-            for (qsizetype c = 0; c < r.columns.size(); ++c) {
-                const int k = r.columns.at(c);
-                if (plats[k] < 0) {
-                    plats[k] = m.columns.size();
-                    m.columns << k;
-                    m.values << r.values.at(c);
-                } else {
-                    m.values[plats[k]] = r.values.at(c);
-                }
-            }
-        }
-    }
     if (!assignments.isEmpty()) {
         try {
             // Under a pipeline it waits for the commit: a refusal there fails the
@@ -446,8 +552,15 @@ bool RaceWrites::write()
 
 bool RaceWrites::writeInto(ClientDataSet &loaded)
 {
-    // Shared, not copied: write() lets its own go.
-    const QHash<int, QHash<int, QVariant>> written = m_pending;
+    // Each start's written values by column, in the order kept.
+    QHash<int, QList<std::pair<int, QVariant>>> written;
+    written.reserve(qsizetype(m_kept.size()));
+    for (const KeptRow &k : m_kept) {
+        QList<std::pair<int, QVariant>> &w = written[k.row.id];
+        w.reserve(k.row.columns.size());
+        for (qsizetype i = 0; i < k.row.columns.size(); ++i)
+            w.append({k.row.columns.at(i), k.row.values.at(i)});
+    }
     const bool assignments = !m_assignments.isEmpty();
     if (!write() || assignments || m_writtenPast)
         return false;
@@ -480,12 +593,12 @@ bool RaceWrites::writeInto(ClientDataSet &loaded)
     };
     // First whether every value fits, so that the rows take all or nothing.
     for (auto rad = written.cbegin(); rad != written.cend(); ++rad)
-        for (auto v = rad->cbegin(); v != rad->cend(); ++v) {
-            const int f = faltet(v.key());
-            if (f < 0 || !passar(*v, loaded.field(f)))
+        for (const auto &[kolumn, v] : *rad) {
+            const int f = faltet(kolumn);
+            if (f < 0 || !passar(v, loaded.field(f)))
                 return false;
         }
-    QList<std::pair<int, QHash<int, QHash<int, QVariant>>::const_iterator>> rader;
+    QList<std::pair<int, QHash<int, QList<std::pair<int, QVariant>>>::const_iterator>> rader;
     for (int r = 0; r < loaded.recordCount(); ++r) {
         const auto rad = written.constFind(loaded.value(r, idfalt).toInt());
         if (rad != written.cend())
@@ -494,8 +607,8 @@ bool RaceWrites::writeInto(ClientDataSet &loaded)
     if (rader.size() != written.size())
         return false;
     for (const auto &[r, rad] : std::as_const(rader))
-        for (auto v = rad->cbegin(); v != rad->cend(); ++v)
-            loaded.setLoadedValue(r, faltet(v.key()), *v);
+        for (const auto &[kolumn, v] : *rad)
+            loaded.setLoadedValue(r, faltet(kolumn), v);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 class ClientDataSet;
 class Tdm;
 
@@ -51,17 +53,18 @@ public:
     // was kept, and before `write`).
     bool assignmentsWritten() const { return m_assignmentsWritten; }
     // Whether a write is kept for the start.
-    bool holds(int progid) const { return m_pending.contains(progid); }
+    bool holds(int progid) const;
     // The number of starts a write is kept for.
-    qsizetype rowsHeld() const { return m_pending.size(); }
+    qsizetype rowsHeld() const;
 
     // The value kept for a start's column, or null when none is kept.
     const QVariant *pending(int progid, const QString &column) const;
     // The same by the column's number (`columnNumber`), for loops over many columns.
     const QVariant *pending(int progid, int column) const;
-    // Every value kept for a start, by column number, or null when none is
-    // kept: for a loop over many columns of each start.
-    const QHash<int, QVariant> *pendingRow(int progid) const;
+    // Every value kept for a start, or null when none is kept: for a loop
+    // over many columns of each start.
+    class KeptRow;
+    const KeptRow *pendingRow(int progid) const;
     // The number a column name has among the names the writes have used (names
     // compare exactly, as the code spells them); numbers are never reused.
     static int columnNumber(const QString &column);
@@ -116,14 +119,39 @@ private:
         bool starts = false; // the start updates' rows, one step for them all
     };
     static void send(Tdm &dm, const QList<Row> &rows, const QStringList &assignments = {}, bool mayWait = false);
+    qsizetype keptAt(int progid) const;
+    KeptRow &keptFor(int progid);
 
     Tdm &m_dm;
     SlotScope<RaceWrites> m_scope;
     QList<Step> m_steps;
-    QHash<int, QHash<int, QVariant>> m_pending;
+    // Each start once, in the order first written: what the steps' rows come
+    // to when each start takes the last value of each of its columns.
+    std::vector<KeptRow> m_kept;
+    mutable qsizetype m_lastKept = 0; // where the last look-up found its start
     QStringList m_assignments; // "column = expression"
     bool m_assignmentsWritten = false;
     mutable bool m_writtenPast = false;
+};
+
+// A start's kept values by column number (RaceWrites::columnNumber).
+class RaceWrites::KeptRow
+{
+public:
+    const QVariant *value(int column) const
+    {
+        if (column < 0 || size_t(column) >= places.size() || places[size_t(column)] < 0)
+            return nullptr;
+        return &row.values.at(places[size_t(column)]);
+    }
+
+private:
+    friend class RaceWrites;
+    void keep(int column, const QVariant &value);
+    // The start's columns in the order first written, each with its last value.
+    Row row;
+    // Each column's place in `row` by column number; -1, or past the end: not kept.
+    std::vector<int> places;
 };
 
 // A column of a start the caller loaded (row `row` of `dsprog`, id `progid`) as

@@ -18,9 +18,11 @@
 #include <QVariant>
 
 #include <array>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -77,6 +79,47 @@ const std::array<int, AntalVariabler + 1> &variabelnummer()
     return nummer;
 }
 
+// A stored whole number as toLongLong gives it; the columns' own types are
+// read straight, without the general conversion.
+qint64 heltal(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: // an empty value
+        return 0;
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    default:
+        return v.toLongLong();
+    }
+}
+
+// The fields of `namn` in `ds`, as ClientDataSet::fieldIndexes gives them;
+// `minne` keeps the last answer, which stands while each of its fields still
+// bears its name as spelt (a plain compare of each name).
+const QList<int> &faltFor(const ClientDataSet &ds, const QStringList &namn, QList<int> &minne)
+{
+    bool stammer = minne.size() == namn.size();
+    for (qsizetype i = 0; i < namn.size() && stammer; ++i) {
+        const int f = minne.at(i);
+        stammer = f >= 0 && f < ds.fieldCount() && ds.field(f).name == namn.at(i);
+    }
+    if (!stammer)
+        minne = ds.fieldIndexes(namn);
+    return minne;
+}
+
+// A sum as the copy's field keeps it: a whole number that fits an INT
+// field is given as one, which the copy takes as it is; any other as a
+// qlonglong, which the copy converts as it does every value.
+QVariant somFaltet(qint64 varde, const DataSetField &f)
+{
+    if (f.type.id() == QMetaType::Int && varde >= std::numeric_limits<int>::min() && varde <= std::numeric_limits<int>::max())
+        return QVariant(int(varde));
+    return QVariant::fromValue<qlonglong>(varde);
+}
+
 // One start's |vN| into the race's sums and squares.
 void summera(Summor &s, Summor &k, int n, qint64 x)
 {
@@ -101,13 +144,14 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
     if (cacheOppen && cache->locate(QStringLiteral("id"), {tvlid})) {
         try {
             const int rad = cache->currentRow();
-            const QList<int> falt = cache->fieldIndexes(namn);
+            thread_local QList<int> minne;
+            const QList<int> &falt = faltFor(*cache, namn, minne);
             for (int n = 1; n <= AntalVariabler; ++n)
                 if (falt.at(n - 1) < 0)
                     throw std::invalid_argument(("Fältet finns inte: " + namn.at(n - 1)).toStdString());
             for (int n = 1; n <= AntalVariabler; ++n) {
                 const QVariant lagrad = cache->value(rad, falt.at(n - 1));
-                if (lagrad.isNull() || lagrad.toLongLong() != varden[n])
+                if (lagrad.isNull() || heltal(lagrad) != varden[n])
                     cache->setFieldValue(falt.at(n - 1), QVariant::fromValue<qlonglong>(varden[n]));
             }
             cache->post();
@@ -125,8 +169,10 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
     if (cacheOppen) {
         std::array<int, AntalVariabler + 1> falt{};
         falt[0] = cache->fieldIndex(QStringLiteral("id"));
+        thread_local QList<int> minne;
+        const QList<int> &index = faltFor(*cache, namn, minne);
         for (int n = 1; n <= AntalVariabler; ++n)
-            falt[n] = cache->fieldIndex(namn.at(n - 1));
+            falt[n] = index.at(n - 1);
         for (int n = 0; n <= AntalVariabler; ++n)
             if (falt[n] < 0 || falt[n] >= cache->fieldCount() || cache->field(falt[n]).calculated)
                 throw std::invalid_argument(("Fältet finns inte: " + (n == 0 ? QStringLiteral("id") : namn.at(n - 1))).toStdString());
@@ -138,21 +184,27 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
         bool iOrdning = cache->fieldCount() == AntalVariabler + 1;
         for (int n = 0; n <= AntalVariabler && iOrdning; ++n)
             iOrdning = falt[n] == n && !cache->field(n).calculated;
-        std::string sql = "INSERT INTO ";
+        std::string sql;
+        sql.reserve(64 + (AntalVariabler + 1) * 28);
+        auto tal = [&sql](qint64 v) {
+            char buf[24];
+            sql.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        };
+        sql += "INSERT INTO ";
         sql += tabell;
         if (!iOrdning) {
             sql += " (id";
             for (int n = 1; n <= AntalVariabler; ++n) {
                 sql += ", s";
-                sql += std::to_string(n);
+                tal(n);
             }
             sql += ')';
         }
         sql += " VALUES (";
-        sql += std::to_string(tvlid);
+        tal(tvlid);
         for (int n = 1; n <= AntalVariabler; ++n) {
             sql += ", ";
-            sql += std::to_string(varden[n]);
+            tal(varden[n]);
         }
         sql += ')';
         bool skrivet = false;
@@ -176,7 +228,7 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
             QVariantList rad(cache->fieldCount());
             rad[falt[0]] = tvlid;
             for (int n = 1; n <= AntalVariabler; ++n)
-                rad[falt[n]] = QVariant::fromValue<qlonglong>(varden[n]);
+                rad[falt[n]] = somFaltet(varden[n], cache->field(falt[n]));
             cache->appendLoaded(rad);
             return;
         }
@@ -221,12 +273,9 @@ QString datumtext(const QVariant &v)
 }
 
 // The value a start's kept writes (RaceWrites::pendingRow) hold for a column, or null.
-const QVariant *kanda(const QHash<int, QVariant> *start, int kolumn)
+const QVariant *kanda(const RaceWrites::KeptRow *start, int kolumn)
 {
-    if (!start)
-        return nullptr;
-    const auto v = start->constFind(kolumn);
-    return v == start->cend() ? nullptr : &*v;
+    return start ? start->value(kolumn) : nullptr;
 }
 
 } // namespace
@@ -245,10 +294,10 @@ void summorkvadrater3(Tdm &dm, int tvlid)
     QSqlQuery &q = dm.preparedExec(sql, {tvlid});
     while (q.next()) {
         const int id = q.value(0).toInt();
-        const QHash<int, QVariant> *rad = kept ? kept->pendingRow(id) : nullptr;
+        const RaceWrites::KeptRow *rad = kept ? kept->pendingRow(id) : nullptr;
         for (int n = 1; n <= AntalVariabler; ++n) {
             const QVariant *v = kanda(rad, nummer[n]);
-            summera(s, k, n, std::llabs(v ? v->toLongLong() : q.value(n).toLongLong()));
+            summera(s, k, n, std::llabs(v ? heltal(*v) : heltal(q.value(n))));
         }
     }
     q.finish();
@@ -271,7 +320,8 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
             l << QStringLiteral("v%1").arg(n);
         return l;
     }();
-    const QList<int> index = dsprog.fieldIndexes(vnamn);
+    thread_local QList<int> minne;
+    const QList<int> &index = faltFor(dsprog, vnamn, minne);
     for (int n = 1; n <= AntalVariabler; ++n) {
         falt[n] = index.at(n - 1);
         if (falt[n] < 0)
@@ -281,10 +331,10 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
     const RaceWrites *kept = dm.raceWrites;
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, idfalt).toInt();
-        const QHash<int, QVariant> *start = kept ? kept->pendingRow(id) : nullptr;
+        const RaceWrites::KeptRow *start = kept ? kept->pendingRow(id) : nullptr;
         for (int n = 1; n <= AntalVariabler; ++n) {
             const QVariant *v = kanda(start, nummer[n]);
-            summera(s, k, n, std::llabs(v ? v->toLongLong() : dsprog.value(rad, falt[n]).toLongLong()));
+            summera(s, k, n, std::llabs(heltal(v ? *v : dsprog.value(rad, falt[n]))));
         }
     }
     skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);

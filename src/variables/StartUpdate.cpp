@@ -15,7 +15,10 @@
 
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -32,13 +35,42 @@ struct Kolumn
 
 Kolumn &kolumn(const char *k)
 {
-    static QHash<const char *, Kolumn> kolumner;
+    // A node map: a column found stays where it is while others are added.
+    static std::unordered_map<const char *, Kolumn> kolumner;
+    // One place for each literal, by its address: a look-up mostly reads one.
+    struct Traff
+    {
+        const char *k = nullptr;
+        Kolumn *kolumn = nullptr;
+    };
+    static std::array<Traff, 256> traffar{};
+    const quintptr a = quintptr(k);
+    Traff &t = traffar[((a >> 2) ^ (a >> 10)) % traffar.size()];
+    if (t.k == k)
+        return *t.kolumn;
     auto it = kolumner.find(k);
     if (it == kolumner.end()) {
         const QString namn = QString::fromLatin1(k);
-        it = kolumner.insert(k, {namn, RaceWrites::columnNumber(namn), -1});
+        it = kolumner.emplace(k, Kolumn{namn, RaceWrites::columnNumber(namn), -1}).first;
     }
-    return *it;
+    t = {k, &it->second};
+    return it->second;
+}
+
+// A stored whole number as toLongLong gives it; the loaded columns' own
+// types are read straight, without the general conversion.
+qint64 heltal(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: // an empty value
+        return 0;
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    default:
+        return v.toLongLong();
+    }
 }
 
 class Setlista
@@ -47,14 +79,77 @@ public:
     explicit Setlista(const ClientDataSet &prog) : m_prog(prog)
     {
         // A new start takes some eighty columns.
-        m_sets.reserve(96);
+        m_kolumner.reserve(96);
         m_nummer.reserve(96);
         m_values.reserve(96);
     }
 
-    QVariant lagrat(const char *k) const
+    void satt(const char *k, const QVariant &varde) { satt(kolumn(k), varde); }
+
+    // A whole number: written when the stored one differs or is empty.
+    void n(const char *k, qint64 varde)
     {
         Kolumn &c = kolumn(k);
+        const QVariant v = lagrat(c);
+        if (v.isNull() || heltal(v) != varde)
+            satt(c, varde);
+    }
+
+    // A text the routines return (a time, a placing): nothing when it is blank;
+    // a whole number is compared as a number, so " 99" equals a stored 99.
+    void t(const char *k, const QString &text)
+    {
+        const QString s = text.trimmed();
+        if (s.isEmpty())
+            return;
+        bool ok = false;
+        const qint64 tal = s.toLongLong(&ok);
+        if (ok) {
+            n(k, tal);
+            return;
+        }
+        Kolumn &c = kolumn(k);
+        if (lagrat(c).toString() != s)
+            satt(c, s);
+    }
+
+    // Two columns that go together (a count and the percentage that belongs to it): both are
+    // written when either differs from what is stored.
+    void par(const char *k1, qint64 v1, const char *k2, qint64 v2)
+    {
+        Kolumn &c1 = kolumn(k1);
+        const QVariant a = lagrat(c1);
+        Kolumn &c2 = kolumn(k2);
+        const QVariant b = lagrat(c2);
+        if (a.isNull() || b.isNull() || heltal(a) != v1 || heltal(b) != v2) {
+            satt(c1, v1);
+            satt(c2, v2);
+        }
+    }
+
+    bool tom() const { return m_kolumner.empty(); }
+    // The value written to column `k`, when it is among the items.
+    const QVariant *skrivet(const char *k) const
+    {
+        const qsizetype i = m_nummer.indexOf(kolumn(k).nummer);
+        return i < 0 ? nullptr : &m_values.at(i);
+    }
+
+    QString sql() const
+    {
+        QStringList sets;
+        sets.reserve(qsizetype(m_kolumner.size()));
+        for (const Kolumn *c : m_kolumner)
+            sets << c->namn;
+        return QStringLiteral("UPDATE prog SET ") + sets.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE id = ?");
+    }
+    QVariantList values(int id) const { return QVariantList(m_values) << id; }
+    const QList<int> &columnNumbers() const { return m_nummer; }
+    const QVariantList &columnValues() const { return m_values; }
+
+private:
+    QVariant lagrat(Kolumn &c) const
+    {
         // The field where it was the last time, when the starts are laid out as then.
         const QString *dar = c.falt >= 0 && c.falt < m_prog.fieldCount() ? &m_prog.field(c.falt).name : nullptr;
         if (!dar || (*dar != c.namn && dar->compare(c.namn, Qt::CaseInsensitive) != 0)) {
@@ -65,71 +160,16 @@ public:
         return m_prog.value(m_prog.currentRow(), c.falt);
     }
 
-    void satt(const char *k, const QVariant &varde)
+    void satt(const Kolumn &c, QVariant varde)
     {
-        const Kolumn &c = kolumn(k);
-        m_sets << c.namn;
+        m_kolumner.push_back(&c);
         m_nummer << c.nummer;
-        m_values << varde;
+        m_values << std::move(varde);
     }
 
-    // A whole number: written when the stored one differs or is empty.
-    void n(const char *kolumn, qint64 varde)
-    {
-        const QVariant v = lagrat(kolumn);
-        if (v.isNull() || v.toLongLong() != varde)
-            satt(kolumn, varde);
-    }
-
-    // A text the routines return (a time, a placing): nothing when it is blank;
-    // a whole number is compared as a number, so " 99" equals a stored 99.
-    void t(const char *kolumn, const QString &text)
-    {
-        const QString s = text.trimmed();
-        if (s.isEmpty())
-            return;
-        bool ok = false;
-        const qint64 tal = s.toLongLong(&ok);
-        if (ok) {
-            n(kolumn, tal);
-            return;
-        }
-        if (lagrat(kolumn).toString() != s)
-            satt(kolumn, s);
-    }
-
-    // Two columns that go together (a count and the percentage that belongs to it): both are
-    // written when either differs from what is stored.
-    void par(const char *k1, qint64 v1, const char *k2, qint64 v2)
-    {
-        const QVariant a = lagrat(k1);
-        const QVariant b = lagrat(k2);
-        if (a.isNull() || b.isNull() || a.toLongLong() != v1 || b.toLongLong() != v2) {
-            satt(k1, v1);
-            satt(k2, v2);
-        }
-    }
-
-    bool tom() const { return m_sets.isEmpty(); }
-    // The value written to column `k`, when it is among the items.
-    const QVariant *skrivet(const char *k) const
-    {
-        const qsizetype i = m_nummer.indexOf(kolumn(k).nummer);
-        return i < 0 ? nullptr : &m_values.at(i);
-    }
-
-    QString sql() const
-    {
-        return QStringLiteral("UPDATE prog SET ") + m_sets.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE id = ?");
-    }
-    QVariantList values(int id) const { return QVariantList(m_values) << id; }
-    const QList<int> &columnNumbers() const { return m_nummer; }
-    const QVariantList &columnValues() const { return m_values; }
-
-private:
     const ClientDataSet &m_prog;
-    QStringList m_sets;
-    QList<int> m_nummer; // RaceWrites::columnNumber of each of m_sets
+    std::vector<const Kolumn *> m_kolumner; // they stay in place (kolumn)
+    QList<int> m_nummer; // RaceWrites::columnNumber of each of m_kolumner
     QVariantList m_values;
 };
 

@@ -484,6 +484,121 @@ private Q_SLOTS:
         QCOMPARE(tabeller(), fore);
     }
 
+    // Kept writes of many starts and steps, a column written again by a later
+    // step, answer each start's last value and end the rows as the steps
+    // written one by one, each row by a statement of its own, would.
+    void keptWritesEndAsEachStepOnItsOwn()
+    {
+        fixtur(1, 0, 6);
+        const QList<int> starter{20, 21, 22, 23, 24};
+        const QStringList kolumner{QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3"), QStringLiteral("v31"),
+                                   QStringLiteral("v68"), QStringLiteral("v84"), QStringLiteral("pvalue")};
+        QRandomGenerator slump(19);
+        auto varde = [&](const QString &kolumn) -> QVariant {
+            switch (slump.bounded(7)) {
+            case 0:
+                return QVariant();
+            case 1:
+                return 0;
+            case 2:
+                return 7; // a value many rows share
+            case 3:
+                return kolumn == QLatin1String("pvalue") ? QVariant(slump.bounded(1000) / 8.0) : QVariant(slump.bounded(2000));
+            case 4:
+                return kolumn == QLatin1String("v84") ? QVariant(qlonglong(slump.bounded(100000))) : QVariant(qlonglong(-slump.bounded(100000)));
+            case 5:
+                return QVariant(slump.bounded(3) + 1000000);
+            default:
+                return QVariant(slump.bounded(3));
+            }
+        };
+        auto urval = [&](QStringList fran, int hogst) {
+            QStringList ut;
+            const int antal = 1 + int(slump.bounded(hogst));
+            while (ut.size() < antal && !fran.isEmpty())
+                ut << fran.takeAt(slump.bounded(int(fran.size())));
+            return ut;
+        };
+        auto tillstand = [this] {
+            QStringList rader;
+            QSqlQuery q = db().exec(QStringLiteral("SELECT id, v1, v2, v3, v31, v68, v84, pvalue FROM prog WHERE id BETWEEN 20 AND 24 ORDER BY id"));
+            while (q.next()) {
+                QStringList rad;
+                for (int i = 0; i < 8; ++i)
+                    rad << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+                rader << rad.join(u',');
+            }
+            return rader;
+        };
+        for (int fall = 0; fall < 60; ++fall) {
+            struct Steg
+            {
+                bool start = false;
+                QStringList kolumner;
+                QList<int> ids;
+                QList<QVariantList> varden;
+            };
+            QList<Steg> stegen;
+            const int antal = 1 + int(slump.bounded(6));
+            for (int i = 0; i < antal; ++i) {
+                Steg s;
+                s.start = slump.bounded(2) == 0;
+                s.kolumner = urval(kolumner, s.start ? 5 : 2);
+                QStringList ids;
+                for (int id : starter)
+                    ids << QString::number(id);
+                for (const QString &id : urval(ids, s.start ? 1 : 5)) {
+                    s.ids << id.toInt();
+                    QVariantList v;
+                    for (const QString &k : std::as_const(s.kolumner))
+                        v << varde(k);
+                    s.varden << v;
+                }
+                stegen << s;
+            }
+            const QStringList fore = tillstand();
+            QStringList medSparade;
+            {
+                Transaction t(db());
+                RaceWrites w(dm());
+                QHash<int, QHash<QString, QVariant>> sist;
+                for (const Steg &s : std::as_const(stegen)) {
+                    if (s.start)
+                        w.add(s.ids.first(), s.kolumner, s.varden.first());
+                    else
+                        w.addStep(s.kolumner, s.ids, s.varden, false);
+                    for (qsizetype r = 0; r < s.ids.size(); ++r)
+                        for (qsizetype c = 0; c < s.kolumner.size(); ++c)
+                            sist[s.ids.at(r)][s.kolumner.at(c)] = s.varden.at(r).at(c);
+                }
+                for (int id : starter) {
+                    QCOMPARE(w.holds(id), sist.contains(id));
+                    for (const QString &k : kolumner) {
+                        const QVariant *v = w.pending(id, k);
+                        QCOMPARE(v != nullptr, sist.value(id).contains(k));
+                        if (v)
+                            QCOMPARE(*v, sist.value(id).value(k));
+                    }
+                }
+                QCOMPARE(w.rowsHeld(), qsizetype(sist.size()));
+                QVERIFY(w.write());
+                medSparade = tillstand();
+            }
+            QCOMPARE(tillstand(), fore);
+            QStringList radForRad;
+            {
+                Transaction t(db());
+                for (const Steg &s : std::as_const(stegen))
+                    for (qsizetype r = 0; r < s.ids.size(); ++r)
+                        exec(QStringLiteral("UPDATE prog SET %1 = ? WHERE id = ?").arg(s.kolumner.join(QStringLiteral(" = ?, "))),
+                             QVariantList(s.varden.at(r)) << s.ids.at(r));
+                radForRad = tillstand();
+            }
+            QCOMPARE(tillstand(), fore);
+            QCOMPARE(medSparade, radForRad);
+        }
+    }
+
     void collectedWritesKeepEachStartsColumns_data()
     {
         QTest::addColumn<QVariant>("text");
