@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <algorithm>
 
@@ -227,6 +228,7 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
             // A line without a track asks for the empty track, which a join on NULL would not find.
             if (!l.banaNull) {
                 const QString nyckel = mtidNyckel(l.datum, l.bana, l.lopp);
+                l.nyckel = nyckel;
                 if (l.loppnr >= 1)
                     races.lopp.insert(nyckel, {l.tvlid, textOf(q.value(18))});
                 MtidRow rad;
@@ -235,7 +237,7 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
                     rad.senaste = q.value(16).toDouble();
                     rad.besta = q.value(17).toDouble();
                 }
-                races.mtid.insert(nyckel, rad);
+                races.mtidSatt(nyckel, rad);
             }
             // The rows come horse by horse.
             const int hast = q.value(0).toInt();
@@ -384,23 +386,42 @@ void HorseHistoryStore::lasHastar(Tdm &dm, const QList<int> &horses, bool baraFo
             nya << h;
     if (nya.isEmpty())
         return;
-    QHash<int, RaceHistoryCache::Hast> lasta;
-    if (!s->m_forut || !s->m_forut->ta(*s, nya, lasta)) {
+    // Read ahead, they come ordered from the reading thread.
+    QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> lagrade;
+    if (!s->m_forut || !s->m_forut->ta(*s, nya, lagrade)) {
         if (baraForut)
             return;
-        lasta.clear();
+        QHash<int, RaceHistoryCache::Hast> lasta;
         for (int h : std::as_const(nya))
             lasta.insert(h, RaceHistoryCache::Hast());
         RaceHistoryCache::lasHastar(dm, nya, QString(), 0, lasta, s->m_races);
+        lagrade = lagras(std::move(lasta));
     }
+    for (auto it = lagrade.begin(); it != lagrade.end(); ++it) {
+        s->m_rader += (*it)->linjer.size() + (*it)->starter.size();
+        s->m_hastar.insert(it.key(), std::move(*it));
+    }
+}
+
+QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> HorseHistoryStore::lagras(QHash<int, RaceHistoryCache::Hast> lasta,
+                                                                              bool tidsform)
+{
+    QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> ut;
+    ut.reserve(lasta.size());
     for (auto it = lasta.begin(); it != lasta.end(); ++it) {
+        if (tidsform) {
+            for (RaceHistoryCache::Line &l : it->linjer) {
+                l.tidsform = HorseHistoryStore::tidsform(l);
+                l.tidsformKand = true;
+            }
+        }
         auto k = std::make_shared<RaceHistoryCache::Hast>();
         k->linjer = std::move(it->linjer);
         k->starter = std::move(it->starter);
         RaceHistoryCache::ordna(*k);
-        s->m_rader += k->linjer.size() + k->starter.size();
-        s->m_hastar.insert(it.key(), std::move(k));
+        ut.insert(it.key(), std::move(k));
     }
+    return ut;
 }
 
 bool HorseHistoryStore::vantaMtid(Tdm &dm, const QString &datum, const QString &bana, const QString &lopp, double senaste,
@@ -455,7 +476,7 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
                 if (!store || (andrade == antal && dubbletter == 0))
                     return;
                 for (const QString &k : nycklar) {
-                    store->m_races.mtid.remove(k);
+                    store->m_races.mtidGlom(k);
                     store->mtidSkriven(k);
                 }
                 // A later race may have been answered from them.
@@ -472,7 +493,7 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
         if (andrade != rader.size() || dm.db().keptDuplicates() != 0) {
             for (const NyMtid &n : rader) {
                 const QString k = RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp);
-                s->m_races.mtid.remove(k);
+                s->m_races.mtidGlom(k);
                 s->mtidSkriven(k);
             }
         }
@@ -520,7 +541,7 @@ void HorseHistoryStore::nekad(HorseHistoryStore *s, const NyMtid &n, const DbErr
     // The table holds no row of the race: so its look-ups say, until one is written.
     const QString k = RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp);
     if (!k.isEmpty()) {
-        s->m_races.mtid.insert(k, RaceHistoryCache::MtidRow{});
+        s->m_races.mtidSatt(k, RaceHistoryCache::MtidRow{});
         s->mtidSkriven(k);
     }
     s->m_nekadeMtid.append({n.datum, n.bana, n.lopp, e.text()});
@@ -654,6 +675,32 @@ void HorseHistoryStore::loppLinjerLasta(Tdm &dm, const QString &datum, const QSt
     s->m_loppLinjer.insert(k, std::move(linjer));
 }
 
+namespace {
+
+// The figure of a line's time key, and whether the key is one.
+int tidsvarde(const QString &tid, bool &tal)
+{
+    const QString nyckel = timeKey(tid.trimmed());
+    tal = numerisk(nyckel);
+    return texttillheltal(nyckel);
+}
+
+bool galoppTid(const QString &tid)
+{
+    return versaler(tid).contains(u'G');
+}
+
+} // namespace
+
+RaceHistoryCache::Line::Tidsform HorseHistoryStore::tidsform(const RaceHistoryCache::Line &l)
+{
+    RaceHistoryCache::Line::Tidsform f;
+    f.varde = tidsvarde(l.tid, f.tal);
+    f.kp = markedKP(l.lopp, l.placering);
+    f.galopp = galoppTid(l.tid);
+    return f;
+}
+
 void HorseHistoryStore::fragaLinjer(const QList<RaceHistoryCache::Line> &alla, const QString &datum, int antalLinjer,
                                      const std::function<bool(const RaceHistoryCache::Line &)> &normal,
                                      const std::function<void(const RaceHistoryCache::Line &)> &fraga)
@@ -669,11 +716,17 @@ void HorseHistoryStore::fragaLinjer(const QList<RaceHistoryCache::Line> &alla, c
         ++till;
     if (fran == till)
         return;
+    // As tidsform gives them, from the line when it was worked out there.
     auto varde = [&alla](qsizetype i, bool &tal) {
-        const QString nyckel = timeKey(alla.at(i).tid.trimmed());
-        tal = numerisk(nyckel);
-        return texttillheltal(nyckel);
+        const Line &l = alla.at(i);
+        if (l.tidsformKand) {
+            tal = l.tidsform.tal;
+            return l.tidsform.varde;
+        }
+        return tidsvarde(l.tid, tal);
     };
+    const auto kp = [](const Line &l) { return l.tidsformKand ? l.tidsform.kp : markedKP(l.lopp, l.placering); };
+    const auto galopp = [](const Line &l) { return l.tidsformKand ? l.tidsform.galopp : galoppTid(l.tid); };
     // The lines lasttid2 measures: from the first possible one, each usable
     // line while the machine time is still empty, which only a break leaves it.
     qsizetype forsta = fran;
@@ -688,11 +741,11 @@ void HorseHistoryStore::fragaLinjer(const QList<RaceHistoryCache::Line> &alla, c
         const Line &l = alla.at(i);
         bool tal = false;
         const int v = varde(i, tal);
-        if (v < 70 || v >= 500 || markedKP(l.lopp, l.placering) || !normal(l))
+        if (v < 70 || v >= 500 || kp(l) || !normal(l))
             continue;
         ++antal;
         fraga(l);
-        if (!versaler(l.tid).contains(u'G'))
+        if (!galopp(l))
             break;
     }
     // Without a usable line the fallback measures the first possible line, or the oldest.
@@ -757,6 +810,15 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
     // What was read ahead with the day's horses.
     if (s->m_forut)
         s->m_forut->taLinjer(*s);
+    // A race's horses were gone through with their day's: what that read holds
+    // still, unless the store started afresh or a race's row lost its latest
+    // time since (its lines may then be wanted).
+    const bool somForut = datum == s->m_lasLoppDatum && s->m_utgava == s->m_lasLoppUtgava
+        && s->m_races.svagare == s->m_lasLoppSvagare;
+    if (somForut && std::all_of(horses.cbegin(), horses.cend(), [s](int h) { return s->m_lasLoppHastar.contains(h); }))
+        return;
+    const quint64 utgava = s->m_utgava;
+    const quint64 svagare = s->m_races.svagare;
     using Line = RaceHistoryCache::Line;
     // The races to read, each once, as a line names it; and the races in the
     // race table, which are measured from their placed starts.
@@ -767,12 +829,12 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
         // A race without a track or a race number is not measured from lines at all.
         if (l.banaNull || l.loppnr < 1)
             return;
-        const QString k = RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp);
+        const QString k = l.nyckel.isNull() ? RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp) : l.nyckel;
         if (k.isEmpty() || nycklar.contains(k))
             return;
         // A race whose row holds a latest time is measured by it.
         const auto rad = s->m_races.mtid.constFind(k);
-        if (rad != s->m_races.mtid.cend() && rad->finns && rad->senaste > 0)
+        if (rad != s->m_races.mtid.cend() && rad->harSenaste())
             return;
         nycklar.insert(k);
         if (l.tvlid != 0) {
@@ -792,6 +854,20 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
         if (it != s->m_hastar.cend())
             fragaLinjer((*it)->linjer, datum, dm.bestatidantal, normal, fraga);
     }
+    // Once everything below is read, the horses the store holds are gone through.
+    const auto klar = [&] {
+        if (s->m_utgava != utgava)
+            return;
+        if (!(somForut && s->m_races.svagare == svagare)) {
+            s->m_lasLoppDatum = datum;
+            s->m_lasLoppUtgava = utgava;
+            s->m_lasLoppSvagare = svagare;
+            s->m_lasLoppHastar.clear();
+        }
+        for (int h : std::as_const(sedda))
+            if (s->m_hastar.contains(h))
+                s->m_lasLoppHastar.insert(h);
+    };
     // The starts of the stored races, as placerade answers from them: races of
     // earlier dates, which the run has written whole or not at all (a race it
     // wrote whole is held already), so their rows are the table's.
@@ -817,8 +893,10 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
             loppSkrivet(dm, it.key(), std::move(*it));
         fran += antal;
     }
-    if (fragor.isEmpty())
+    if (fragor.isEmpty()) {
+        klar();
         return;
+    }
     QList<QList<LoppLinje>> svar = lasLoppensLinjer(
         [&dm](const QString &sql, const QVariantList &values) -> QSqlQuery & { return dm.preparedExec(sql, values); }, fragor);
     QList<int> hastar;
@@ -830,6 +908,7 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
         loppLinjerLasta(dm, l.datum, l.bana, l.lopp, std::move(svar[n]));
     }
     lasLinjer(dm, hastar);
+    klar();
 }
 
 bool HorseHistoryStore::ovregrans(Tdm &dm, const QString &varnamn, QString &grans)
@@ -848,6 +927,25 @@ void HorseHistoryStore::ovregransLast(Tdm &dm, const QString &varnamn, const QSt
 {
     if (HorseHistoryStore *s = dm.horseHistory)
         s->m_ovregranser.insert(varnamn, grans);
+}
+
+void RaceHistoryCache::Races::mtidSatt(const QString &nyckel, const MtidRow &rad)
+{
+    // A row not held yet comes in as one without a latest time.
+    MtidRow &hallen = mtid[nyckel];
+    if (hallen.harSenaste() && !rad.harSenaste())
+        ++svagare;
+    hallen = rad;
+}
+
+void RaceHistoryCache::Races::mtidGlom(const QString &nyckel)
+{
+    const auto it = mtid.constFind(nyckel);
+    if (it == mtid.cend())
+        return;
+    if (it->harSenaste())
+        ++svagare;
+    mtid.remove(nyckel);
 }
 
 RaceHistoryCache *RaceHistoryCache::active(Tdm &dm)
@@ -989,12 +1087,12 @@ void RaceHistoryCache::mtidradLast(const QString &datum, const QString &bana, co
 {
     const QString k = mtidNyckel(datum, bana, lopp);
     if (!k.isEmpty())
-        m_races->mtid.insert(k, rad);
+        m_races->mtidSatt(k, rad);
 }
 
 void RaceHistoryCache::mtidradGlom(const QString &datum, const QString &bana, const QString &lopp)
 {
-    m_races->mtid.remove(mtidNyckel(datum, bana, lopp));
+    m_races->mtidGlom(mtidNyckel(datum, bana, lopp));
 }
 
 void RaceHistoryCache::mtidInsatt(const QString &datum, const QString &bana, const QString &lopp, double senaste, double besta)
@@ -1011,6 +1109,8 @@ void RaceHistoryCache::mtidAndrad(const QString &datum, const QString &bana, con
 {
     auto it = m_races->mtid.find(mtidNyckel(datum, bana, lopp));
     if (it != m_races->mtid.end() && it->finns) {
+        if (it->senaste > 0 && !(senaste > 0))
+            ++m_races->svagare;
         it->senaste = senaste;
         it->besta = besta;
     }
@@ -1100,7 +1200,7 @@ struct HorseHistoryPrefetch::Svar
     bool klar = false;
     bool ok = false;
     QSet<int> lasta;      // the horses read (all of the races' starts the store did not know)
-    QHash<int, RaceHistoryCache::Hast> hastar;
+    QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> hastar; // as the store keeps them
     RaceHistoryCache::Races races;
     // The day's date, and the data module's settings the lines' choice reads
     // (taken in the run's thread): the races outside the race table the new
@@ -1143,6 +1243,8 @@ struct HorseHistoryPrefetch::Data
     QHash<QString, std::pair<quint64, HorseHistoryStore::Dagstart>> dagar;
     bool sluta = false;
     bool trasig = false; // the reading connection failed: nothing more is read ahead
+    // Let go by the reading thread (slapp).
+    std::vector<std::shared_ptr<void>> skrap;
     std::thread trad;
 };
 
@@ -1206,7 +1308,8 @@ void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lop
     d->vakna.notify_all();
 }
 
-bool HorseHistoryPrefetch::ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, RaceHistoryCache::Hast> &hastar)
+bool HorseHistoryPrefetch::ta(HorseHistoryStore &store, const QList<int> &nya,
+                              QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> &hastar)
 {
     std::optional<Svar> svar;
     {
@@ -1239,7 +1342,9 @@ bool HorseHistoryPrefetch::ta(HorseHistoryStore &store, const QList<int> &nya, Q
     // store does not hold is asked of the table when it is looked up.
     for (auto it = svar->races.mtid.cbegin(); it != svar->races.mtid.cend(); ++it)
         if (!skrivna.contains(it.key()))
-            races.mtid.insert(it.key(), it.value());
+            races.mtidSatt(it.key(), it.value());
+    // What is left of the answer is let go on the reading thread.
+    slapp(std::make_shared<Svar>(std::move(*svar)));
     return true;
 }
 
@@ -1292,6 +1397,15 @@ bool HorseHistoryPrefetch::taDagstart(const QString &datum, const QString &bana,
         return false;
     dagen = std::move(last.second);
     return true;
+}
+
+void HorseHistoryPrefetch::slapp(std::shared_ptr<void> skrap)
+{
+    {
+        std::lock_guard<std::mutex> las(d->mutex);
+        d->skrap.push_back(std::move(skrap));
+    }
+    d->vakna.notify_all();
 }
 
 void HorseHistoryPrefetch::vanta()
@@ -1358,7 +1472,7 @@ QList<RaceHistoryCache::Line> HorseHistoryPrefetch::fragorForut(const QList<int>
         if (k.isEmpty() || nycklar.contains(k) || lasta.contains(k))
             return;
         const auto rad = arbete.races.mtid.constFind(k);
-        if (rad != arbete.races.mtid.cend() && rad->finns && rad->senaste > 0)
+        if (rad != arbete.races.mtid.cend() && rad->harSenaste())
             return;
         nycklar.insert(k);
         fragor.append(&l);
@@ -1367,7 +1481,7 @@ QList<RaceHistoryCache::Line> HorseHistoryPrefetch::fragorForut(const QList<int>
     for (int h : hastar) {
         const auto it = arbete.hastar.constFind(h);
         if (it != arbete.hastar.cend())
-            HorseHistoryStore::fragaLinjer(it->linjer, arbete.datum, arbete.bestatidantal, normal, fraga);
+            HorseHistoryStore::fragaLinjer((*it)->linjer, arbete.datum, arbete.bestatidantal, normal, fraga);
     }
     QList<Line> kopior;
     kopior.reserve(fragor.size());
@@ -1459,11 +1573,22 @@ void HorseHistoryPrefetch::arbeta()
             Svar arbete;
             QList<RaceHistoryCache::Line> fragor;
             QSet<int> kanda;
+            std::vector<std::shared_ptr<void>> skrap;
             {
                 std::unique_lock<std::mutex> las(d->mutex);
-                d->vakna.wait(las, [this] { return d->sluta || (d->arbete && !d->arbete->klar); });
+                d->vakna.wait(las, [this] { return d->sluta || !d->skrap.empty() || (d->arbete && !d->arbete->klar); });
                 if (d->sluta)
                     break;
+                skrap.swap(d->skrap);
+            }
+            // Let go outside the lock, while the run's thread goes on.
+            skrap.clear();
+            {
+                std::unique_lock<std::mutex> las(d->mutex);
+                if (d->sluta)
+                    break;
+                if (!d->arbete || d->arbete->klar)
+                    continue;
                 arbete.lopp = d->arbete->lopp;
                 arbete.nummer = d->arbete->nummer;
                 arbete.kanda = d->arbete->kanda;
@@ -1519,8 +1644,16 @@ void HorseHistoryPrefetch::arbeta()
                     q.finish();
                 }
                 std::sort(hastar.begin(), hastar.end());
-                if (!hastar.isEmpty())
-                    RaceHistoryCache::lasHastar(las, hastar, QString(), 0, arbete.hastar, arbete.races);
+                if (!hastar.isEmpty()) {
+                    // Every horse read has its entry, with or without rows, ordered
+                    // here as the store keeps it.
+                    QHash<int, RaceHistoryCache::Hast> lasta;
+                    lasta.reserve(hastar.size());
+                    for (int h : std::as_const(hastar))
+                        lasta.insert(h, RaceHistoryCache::Hast());
+                    RaceHistoryCache::lasHastar(las, hastar, QString(), 0, lasta, arbete.races);
+                    arbete.hastar = HorseHistoryStore::lagras(std::move(lasta), true);
+                }
                 fragor = fragorForut(hastar, arbete, lastaLopp);
                 // The horses known then and read now are not read again with the lines.
                 kanda = arbete.kanda;

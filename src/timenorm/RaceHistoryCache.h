@@ -45,6 +45,19 @@ public:
         int loppnr = 0;
         int tvlid = 0;  // the stored race of the same date, track and number; 0 when none
         QString typ;    // the bet type of the line's race day
+        QString nyckel; // its race's mtidNyckel when it has a track (null: not worked out)
+        // What the choice of the lines a machine time is measured from asks of
+        // the line, worked out once on the reading thread for lines read ahead
+        // (tidsformKand); else each choice asks it anew.
+        struct Tidsform
+        {
+            int varde = 0;       // texttillheltal of the time key
+            bool tal = false;    // the time key is numerisk
+            bool kp = false;     // markedKP
+            bool galopp = false; // the time holds a break
+        };
+        Tidsform tidsform;
+        bool tidsformKand = false;
     };
 
     struct Start
@@ -62,6 +75,8 @@ public:
         bool finns = false;
         double senaste = 0;
         double besta = 0;
+        // A race whose row holds a latest time is measured by it, not by its lines.
+        bool harSenaste() const { return finns && senaste > 0; }
     };
 
     // What the lines name: the stored races with their first prize and
@@ -71,6 +86,11 @@ public:
         QHash<int, QVariant> forstapris;
         QHash<QString, std::pair<int, QString>> lopp;
         QHash<QString, MtidRow> mtid;
+        // The reference rows are set and forgotten through these, which count
+        // the times a race's row lost a latest time it had (`svagare`).
+        void mtidSatt(const QString &nyckel, const MtidRow &rad);
+        void mtidGlom(const QString &nyckel);
+        quint64 svagare = 0;
     };
 
     // Reads the copies of race `tvlid`. When the data module holds a store of
@@ -340,6 +360,11 @@ private:
     static bool lasesAvLinjer(int mtidtyp, const QList<LoppLinje> &linjer);
     // The lines (date, race, placing, time and distance only) of horses `nya`, read through `las`.
     static QHash<int, QList<RaceHistoryCache::Line>> lasBaraLinjer(const RaceHistoryCache::Reader &las, const QVariantList &nya);
+    // The horses `lasta` as the store keeps them: shared, their start rows
+    // ordered; with `tidsform`, each line's Tidsform worked out.
+    static QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> lagras(QHash<int, RaceHistoryCache::Hast> lasta,
+                                                                      bool tidsform = false);
+    static RaceHistoryCache::Line::Tidsform tidsform(const RaceHistoryCache::Line &l);
     friend class RaceHistoryCache;
     friend class HorseHistoryPrefetch;
     qsizetype m_maxRader;
@@ -359,6 +384,14 @@ private:
     QHash<int, QList<Placering>> m_lopp;
     QHash<QString, QList<LoppLinje>> m_loppLinjer;
     QHash<QString, QString> m_ovregranser;
+    // The horses whose lines lasLoppLinjer last went through whole for
+    // `m_lasLoppDatum`, with the store's count of clears and its races' count
+    // of lost latest times then: while those stand, nothing it would read for
+    // them again is missing.
+    QString m_lasLoppDatum;
+    quint64 m_lasLoppUtgava = 0;
+    quint64 m_lasLoppSvagare = 0;
+    QSet<int> m_lasLoppHastar;
     // The race being worked out, counted; whether an insert's late answer
     // had the look-ups forget rows since it began.
     quint64 m_loppNr = 0;
@@ -421,7 +454,10 @@ private:
     bool taDagstart(const QString &datum, const QString &bana, HorseHistoryStore::Dagstart &dagen);
     // The history of `nya` as read ahead into `hastar`, and what its lines name
     // merged into the store's races: false (nothing changed) when it may not be used.
-    bool ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, RaceHistoryCache::Hast> &hastar);
+    bool ta(HorseHistoryStore &store, const QList<int> &nya, QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> &hastar);
+    // What the run's thread no longer needs of what was read ahead, let go on
+    // the reading thread when it next wakes (or with it, when it has ended).
+    void slapp(std::shared_ptr<void> skrap);
     bool taStarter(HorseHistoryStore &store, const QList<int> &lopp, ClientDataSet &ds, bool vanta);
     struct Linjer;
     // The lines read ahead after the horses `ta` took, merged into the store

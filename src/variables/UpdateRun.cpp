@@ -654,6 +654,23 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     dstvl.open();
 
     const int antal = dstvl.recordCount();
+    // The horses' history, read once for the run and kept from race to race. A
+    // season of some 110 000 starts and 200 000 past-race lines, with the lines
+    // of the horses met in its past races, stays below the bound; a store that
+    // reaches it starts afresh and reads the horses again (a bound of 300 000
+    // rows did so five times in such a season, a sixth of the run's time).
+    HorseHistoryPrefetch forut(dm);
+    HorseHistoryStore hastar(1000000);
+    hastar.lasForut(&forut);
+    // Its rows are the server's as the run wrote them: a race undone takes them with it.
+    const KeptCopy hastarKopia(dm, [&hastar] { hastar.clear(); });
+    HorseHistoryStore *const forraHastar = dm.horseHistory;
+    dm.horseHistory = &hastar;
+    const auto aterstall = qScopeGuard([&dm, forraHastar] { dm.horseHistory = forraHastar; });
+    // The first day's starts and horses are read ahead while the drivers' starts are read.
+    if (antal > 0)
+        HorseHistoryStore::begarNasta(dm, dagensLopp(dstvl, 0), sqlDateText(dstvl.value(0, QStringLiteral("datum"))),
+                                      text(dstvl.value(0, QStringLiteral("bana"))));
     // The drivers' finished starts from the first day's history window to the
     // period's last race, read once; each day counts its own window of them.
     std::unique_ptr<KuskHistorik> kuskar;
@@ -668,19 +685,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         forstaLopp->fran(fran, historik);
         kuskar = std::make_unique<KuskHistorik>(dm, historik, sistaId);
     }
-    // The horses' history, read once for the run and kept from race to race. A
-    // season of some 110 000 starts and 200 000 past-race lines, with the lines
-    // of the horses met in its past races, stays below the bound; a store that
-    // reaches it starts afresh and reads the horses again (a bound of 300 000
-    // rows did so five times in such a season, a sixth of the run's time).
-    HorseHistoryPrefetch forut(dm);
-    HorseHistoryStore hastar(1000000);
-    hastar.lasForut(&forut);
-    // Its rows are the server's as the run wrote them: a race undone takes them with it.
-    const KeptCopy hastarKopia(dm, [&hastar] { hastar.clear(); });
-    HorseHistoryStore *const forraHastar = dm.horseHistory;
-    dm.horseHistory = &hastar;
-    const auto aterstall = qScopeGuard([&dm, forraHastar] { dm.horseHistory = forraHastar; });
     progress.start(QString(), antal);
     const QDate idag = Clock::instance().today();
 
