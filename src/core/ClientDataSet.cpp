@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "DataSetOrder.h"
 #include "SafeSave.h"
 #include "Schema.h"
 #include "UnansweredInsert.h"
@@ -20,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -65,6 +67,78 @@ bool isUnsignedIntegerType(int id)
 {
     return id == QMetaType::UChar || id == QMetaType::UShort || id == QMetaType::UInt || id == QMetaType::ULong
         || id == QMetaType::ULongLong;
+}
+
+// A whole number of a type that compares by its value as a qlonglong, read in
+// place; false for any other type (the unsigned 64-bit ones, chars, booleans).
+bool heldWhole(const QVariant &v, int tid, qlonglong &out)
+{
+    const void *p = v.constData();
+    switch (tid) {
+    case QMetaType::Int:
+        out = *static_cast<const int *>(p);
+        return true;
+    case QMetaType::LongLong:
+        out = *static_cast<const qlonglong *>(p);
+        return true;
+    case QMetaType::Short:
+        out = *static_cast<const short *>(p);
+        return true;
+    case QMetaType::UShort:
+        out = *static_cast<const ushort *>(p);
+        return true;
+    case QMetaType::UInt:
+        out = *static_cast<const uint *>(p);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The names a dataset found lately are kept in sets of two, a set chosen by
+// the place of the name's text.
+constexpr int nameHitWays = 2;
+constexpr int nameHitSets = 16;
+
+size_t nameHitSet(const QChar *text)
+{
+    static_assert(nameHitSets == 16);
+    return size_t((quint64(quintptr(text)) * quint64(0x9E3779B97F4A7C15)) >> 60);
+}
+
+// A row's value of a data field where the row holds it, as rowValue reads it;
+// null for a calculated field (`dataFields`: the number of data fields).
+const QVariant *heldValue(const QVariantList &values, int field, int dataFields)
+{
+    static const QVariant none;
+    if (field < 0 || field >= dataFields)
+        return nullptr;
+    return field < values.size() ? &values.at(field) : &none;
+}
+
+// A whole number as a value of one of the types heldWhole reads, when that
+// type holds it; else nothing.
+std::optional<QVariant> wholeOfType(qlonglong n, int tid)
+{
+    auto as = [n]<typename T>(T) -> std::optional<QVariant> {
+        if (qlonglong(T(n)) != n)
+            return std::nullopt;
+        return QVariant::fromValue(T(n));
+    };
+    switch (tid) {
+    case QMetaType::Int:
+        return as(int());
+    case QMetaType::LongLong:
+        return QVariant(n);
+    case QMetaType::Short:
+        return as(short());
+    case QMetaType::UShort:
+        return as(ushort());
+    case QMetaType::UInt:
+        return as(uint());
+    default:
+        return std::nullopt;
+    }
 }
 
 // Wide enough for every value of a signed or unsigned 64-bit column and for
@@ -153,12 +227,13 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+constexpr int letters = 0x10000;
+
 // The Swedish alphabet: A to Z, then Å, Ä, Ö; case and accents ignored, Æ and Ø
 // as Ä and Ö, Ü as Y, as the server's utf8mb4_swedish_ci orders them.
-int swedishWeight(QChar c)
+int swedishWeightOfAny(QChar c)
 {
     const char16_t u = c.toLower().unicode();
-    constexpr int letters = 0x10000;
     switch (u) {
     case 0x00E5: // å
         return letters + 26;
@@ -184,6 +259,20 @@ int swedishWeight(QChar c)
         }
         return letters + 100 + u;
     }
+    return u;
+}
+
+// The same, with the weight of a character of the ASCII range (most of the
+// text the program orders) found without the tables of Unicode.
+int swedishWeight(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x80)
+        return swedishWeightOfAny(c);
+    if (u >= 'a' && u <= 'z')
+        return letters + (u - 'a');
+    if (u >= 'A' && u <= 'Z')
+        return letters + (u - 'A');
     return u;
 }
 
@@ -801,9 +890,14 @@ QList<int> ClientDataSet::fieldIndexes(const QStringList &names) const
 int ClientDataSet::fieldIndex(const QString &name) const
 {
     // A hit stands only while the text at that place still names its field;
-    // only what the map answered is kept, so the answer is the map's.
+    // only what the map answered is kept, so the answer is the map's. A place
+    // is looked for only among the few hits of its set, found from the place
+    // itself, so that a look-up costs the same however many names are in use.
+    static_assert(std::tuple_size_v<decltype(m_nameHits)> == nameHitSets * nameHitWays);
     const QChar *text = name.constData();
-    for (const NameHit &h : m_nameHits) {
+    NameHit *const set = &m_nameHits[nameHitSet(text) * nameHitWays];
+    for (int way = 0; way < nameHitWays; ++way) {
+        const NameHit &h = set[way];
         if (h.text != text || h.field >= m_fields.size())
             continue;
         // Spelt as the field is kept (the usual case), a plain compare of the
@@ -815,10 +909,8 @@ int ClientDataSet::fieldIndex(const QString &name) const
     // The names are kept in lower case, as the code mostly spells them.
     const auto it = m_fieldByName.constFind(name);
     const int field = it != m_fieldByName.cend() ? *it : m_fieldByName.value(name.toLower(), -1);
-    if (field >= 0 && text) {
-        m_nameHits[m_nextNameHit] = {text, field};
-        m_nextNameHit = (m_nextNameHit + 1) % m_nameHits.size();
-    }
+    if (field >= 0 && text)
+        set[m_nextNameHit++ % nameHitWays] = {text, field};
     return field;
 }
 
@@ -871,6 +963,17 @@ QVariant ClientDataSet::coerce(const QVariant &v, const DataSetField &f) const
         // A value of the field's own type fits, unless the column is narrower than the type.
         if (v.metaType() == f.type && (f.intBytes == 0 || f.intBytes == int(f.type.sizeOf())))
             return v;
+        // A whole number its column holds, read in place, is the field's value
+        // as it is, or made one directly when its type holds it too.
+        if (qlonglong held = 0; heldWhole(v, v.typeId(), held)) {
+            const auto [lo, hi] = integerRange(f);
+            if (held >= lo && held <= hi) {
+                if (v.metaType() == f.type)
+                    return v;
+                if (const std::optional<QVariant> out = wholeOfType(held, tid))
+                    return *out;
+            }
+        }
         // A number the column cannot hold is refused: converted to the field's
         // type it would wrap into another number, and that one would be saved.
         Wide n = 0;
@@ -1136,9 +1239,14 @@ void ClientDataSet::setLoadedValue(int row, int f, const QVariant &value)
 int ClientDataSet::compareSwedish(const QString &a, const QString &b)
 {
     const int n = int(std::min(a.size(), b.size()));
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
     for (int i = 0; i < n; ++i) {
-        const int wa = swedishWeight(a.at(i));
-        const int wb = swedishWeight(b.at(i));
+        // One character weighs the same wherever it stands.
+        if (pa[i] == pb[i])
+            continue;
+        const int wa = swedishWeight(pa[i]);
+        const int wb = swedishWeight(pb[i]);
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
@@ -1147,7 +1255,62 @@ int ClientDataSet::compareSwedish(const QString &a, const QString &b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+template <typename T>
+int ordered(const T &x, const T &y)
+{
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+int compareSwedishByTable(const QString &a, const QString &b)
+{
+    const int n = int(std::min(a.size(), b.size()));
+    for (int i = 0; i < n; ++i) {
+        const int wa = swedishWeightOfAny(a.at(i));
+        const int wb = swedishWeightOfAny(b.at(i));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+} // namespace
+
 int ClientDataSet::compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    // The types the rows mostly hold are read in place, without converting
+    // either value; any other pair compares by conversion.
+    const int ta = a.typeId();
+    const int tb = b.typeId();
+    qlonglong ia = 0;
+    qlonglong ib = 0;
+    if (heldWhole(a, ta, ia)) {
+        if (heldWhole(b, tb, ib))
+            return ordered(ia, ib);
+        if (tb == QMetaType::Double)
+            return ordered(double(ia), *static_cast<const double *>(b.constData()));
+    } else if (ta == QMetaType::QString) {
+        if (tb == QMetaType::QString)
+            return compareSwedish(*static_cast<const QString *>(a.constData()), *static_cast<const QString *>(b.constData()));
+    } else if (ta == QMetaType::Double) {
+        if (tb == QMetaType::Double)
+            return ordered(*static_cast<const double *>(a.constData()), *static_cast<const double *>(b.constData()));
+        if (heldWhole(b, tb, ib))
+            return ordered(*static_cast<const double *>(a.constData()), double(ib));
+    } else if (ta == QMetaType::QDate && tb == QMetaType::QDate) {
+        return ordered(*static_cast<const QDate *>(a.constData()), *static_cast<const QDate *>(b.constData()));
+    }
+    return DataSetOrder::compareByConversion(a, b);
+}
+
+int DataSetOrder::compareByConversion(const QVariant &a, const QVariant &b)
 {
     const bool an = !a.isValid() || a.isNull();
     const bool bn = !b.isValid() || b.isNull();
@@ -1180,10 +1343,10 @@ int ClientDataSet::compareValues(const QVariant &a, const QVariant &b)
     if (ta == QMetaType::QByteArray && tb == QMetaType::QByteArray)
         return cmp(a.toByteArray(), b.toByteArray());
     if (ta == QMetaType::QDate && tb == QMetaType::QString)
-        return compareSwedish(a.toDate().toString(Qt::ISODate), b.toString());
+        return compareSwedishByTable(a.toDate().toString(Qt::ISODate), b.toString());
     if (ta == QMetaType::QString && tb == QMetaType::QDate)
-        return compareSwedish(a.toString(), b.toDate().toString(Qt::ISODate));
-    return compareSwedish(a.toString(), b.toString());
+        return compareSwedishByTable(a.toString(), b.toDate().toString(Qt::ISODate));
+    return compareSwedishByTable(a.toString(), b.toString());
 }
 
 ClientDataSet::ResolvedIndex ClientDataSet::resolveIndex(const QStringList &fields, const QStringList &desc) const
@@ -1265,7 +1428,9 @@ int ClientDataSet::compareRows(const Row *a, const Row *b) const
 {
     for (int k = 0; k < m_active.fields.size(); ++k) {
         const int f = m_active.fields.at(k);
-        int c = compareValues(rowValue(a, f), rowValue(b, f));
+        const QVariant *va = heldValue(a->values, f, m_dataFieldCount);
+        const QVariant *vb = heldValue(b->values, f, m_dataFieldCount);
+        int c = va && vb ? compareValues(*va, *vb) : compareValues(rowValue(a, f), rowValue(b, f));
         if (m_active.desc.at(k))
             c = -c;
         if (c != 0)
@@ -1278,7 +1443,8 @@ int ClientDataSet::compareKey(const Row *row, const QVariantList &key, int n) co
 {
     for (int k = 0; k < n; ++k) {
         const int f = m_active.fields.at(k);
-        int c = compareValues(rowValue(row, f), key.at(k));
+        const QVariant *v = heldValue(row->values, f, m_dataFieldCount);
+        int c = v ? compareValues(*v, key.at(k)) : compareValues(rowValue(row, f), key.at(k));
         if (m_active.desc.at(k))
             c = -c;
         if (c != 0)
@@ -1310,9 +1476,10 @@ bool ClientDataSet::findKey(const QVariantList &values)
         throw std::logic_error("findKey utan index");
     const int n = int(std::min(values.size(), m_active.fields.size()));
     QVariantList key;
+    key.reserve(n);
     try {
         for (int k = 0; k < n; ++k)
-            key << coerce(values.at(k), m_fields.at(m_active.fields.at(k)));
+            key.append(coerce(values.at(k), m_fields.at(m_active.fields.at(k))));
     } catch (const ValueOutOfRange &) {
         return false;
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,7 @@ QList<Rad> rader(Tdm &dm, const ClientDataSet &dsprog, const char *las, const ch
     const QString l = QLatin1String(las);
     const QString s = QLatin1String(skrivs);
     QList<Rad> out;
+    out.reserve(dsprog.recordCount());
     for (int rad = 0; rad < dsprog.recordCount(); ++rad) {
         const int id = dsprog.value(rad, QStringLiteral("id")).toInt();
         out.append({id, keptOrLoaded(dm.raceWrites, dsprog, rad, id, l), keptOrLoaded(dm.raceWrites, dsprog, rad, id, s)});
@@ -166,7 +168,56 @@ void skapapoengrank(Tdm &dm, const QString &tvlid)
     numrerad(dm, rader(dm, "v92", "v94", true, raceId(tvlid)), "v94");
 }
 
+namespace {
+
+// A start's driver and figure as whole numbers, and whether each is empty.
+struct KuskFigur
+{
+    bool utanKusk;
+    int kusk;
+    bool utanFigur;
+    int figur;
+    bool operator==(const KuskFigur &) const = default;
+};
+
+} // namespace
+
 QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter)
+{
+    std::vector<KuskFigur> par;
+    par.reserve(size_t(starter.size()));
+    for (const auto &[kusk, figur] : starter)
+        par.push_back({kusk.isNull(), kusk.toInt(), figur.isNull(), figur.toInt()});
+    // Highest figure first, no figure last; then the lowest driver number, no number first.
+    // Two pairs the order cannot tell apart are the same pair: each is ranked once.
+    std::sort(par.begin(), par.end(), [](const KuskFigur &a, const KuskFigur &b) {
+        if (a.utanFigur != b.utanFigur)
+            return b.utanFigur;
+        if (!a.utanFigur && a.figur != b.figur)
+            return a.figur > b.figur;
+        if (a.utanKusk != b.utanKusk)
+            return a.utanKusk;
+        return a.kusk < b.kusk;
+    });
+    par.erase(std::unique(par.begin(), par.end()), par.end());
+    // Every start of a driver gets the driver's place; one that occurs with two figures
+    // ends with the place of the later (lower) one.
+    QHash<int, int> platser;
+    int lagsta = 9999;
+    int plats = 0;
+    for (int n = 1; n <= int(par.size()); ++n) {
+        const KuskFigur &p = par.at(size_t(n - 1));
+        if (p.figur < lagsta) {
+            plats = n;
+            lagsta = p.figur;
+        }
+        if (!p.utanKusk)
+            platser.insert(p.kusk, plats);
+    }
+    return platser;
+}
+
+QHash<int, int> kuskplatserParvis(const QList<std::pair<QVariant, QVariant>> &starter)
 {
     QList<std::pair<QVariant, QVariant>> par;
     for (const auto &s : starter) {

@@ -50,6 +50,9 @@ void skapakuskrank(Tdm &dm, const QList<QVariantList> &starter);
 // The places skapakuskrank gives: each driver's place among the starts' pairs
 // of driver number and figure (either may be null), by driver number.
 QHash<int, int> kuskplatser(const QList<std::pair<QVariant, QVariant>> &starter);
+// The same by holding each pair against every pair kept before it: the plain
+// form, which kuskplatser always equals.
+QHash<int, int> kuskplatserParvis(const QList<std::pair<QVariant, QVariant>> &starter);
 // v77: the start's bet count v76 as a whole percentage of the race's s76 in
 // `tvlsum`, for starts with a bet count above 0.
 void skapaantalstreckprocent(Tdm &dm, const QString &tvlid);

@@ -1,6 +1,7 @@
 #include "ClientDataSet.h"
 #include "Connection.h"
 #include "DataSetModel.h"
+#include "DataSetOrder.h"
 #include "LostAnswerLine.h"
 #include "Providers.h"
 #include "Schema.h"
@@ -348,6 +349,57 @@ private Q_SLOTS:
         QFETCH(int, expected);
         QCOMPARE(ClientDataSet::compareSwedish(a, b), expected);
         QCOMPARE(ClientDataSet::compareSwedish(b, a), -expected);
+    }
+
+    // Values of the types the rows hold, and of others, compare in place as
+    // they compare converted: every pair of characters of the ASCII range and
+    // of Swedish and other letters, then random pairs from a fixed seed.
+    void compareInPlaceAsConverted()
+    {
+        auto lika = [](const QVariant &a, const QVariant &b) {
+            const int i = ClientDataSet::compareValues(a, b);
+            const int k = DataSetOrder::compareByConversion(a, b);
+            if (i != k)
+                qWarning() << a << b << i << k;
+            return i == k;
+        };
+        QString tecken = QStringLiteral("åÅäÄöÖéÉüÜæÆøØßÀ€");
+        for (char16_t c = 1; c < 0x80; ++c)
+            tecken += QChar(c);
+        for (const QChar a : std::as_const(tecken))
+            for (const QChar b : std::as_const(tecken))
+                QVERIFY(lika(QString(a) + QLatin1Char('x'), QString(b) + QLatin1Char('x')));
+
+        QRandomGenerator slump(19);
+        auto text = [&] {
+            QString s;
+            for (int i = int(slump.bounded(4)); i > 0; --i)
+                s += tecken.at(slump.bounded(int(tecken.size())));
+            return s;
+        };
+        auto varde = [&]() -> QVariant {
+            const qint64 tal = slump.bounded(7) - 3;
+            switch (slump.bounded(18)) {
+            case 0: return QVariant();
+            case 1: return QVariant(QMetaType::fromType<int>());
+            case 2: return int(tal);
+            case 3: return qlonglong(tal) * (slump.bounded(2) ? 1 : 4000000000LL);
+            case 4: return QVariant::fromValue(short(tal * (slump.bounded(2) ? 1 : 10000)));
+            case 5: return QVariant::fromValue(ushort((tal + 3) * (slump.bounded(2) ? 1 : 10000)));
+            case 6: return QVariant::fromValue(uint(tal + 3) * (slump.bounded(2) ? 1u : 1000000000u));
+            case 7: return QVariant::fromValue(qulonglong(tal + 3));
+            case 8: return double(tal) + (slump.bounded(2) ? 0.5 : 0.0);
+            case 9: return double(tal) * 1e18;
+            case 10: return bool(slump.bounded(2));
+            case 11: return QDate(2014, 10, 14 + int(tal));
+            case 12: return QDate(2014, 10, 14 + int(tal)).toString(Qt::ISODate);
+            case 13: return QString::number(tal);
+            case 14: return QVariant(QMetaType::fromType<QString>());
+            default: return text();
+            }
+        };
+        for (int i = 0; i < 20000; ++i)
+            QVERIFY(lika(varde(), varde()));
     }
 
     void indexAndFindKey()

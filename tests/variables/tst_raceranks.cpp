@@ -126,6 +126,23 @@ private Q_SLOTS:
         QCOMPARE(kolumn("v72") + QLatin1Char(',') + kolumn("v72", 2), platser);
     }
 
+    // The drivers' places equal those of the plain pairwise form on random
+    // days: drivers with several figures, empty drivers and figures, repeats.
+    void driverPlacesAsPairwise()
+    {
+        QRandomGenerator slump(72);
+        for (int dag = 0; dag < 300; ++dag) {
+            QList<std::pair<QVariant, QVariant>> starter;
+            for (int n = int(slump.bounded(40)); n > 0; --n) {
+                const QVariant kusk = slump.bounded(10) == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(int(slump.bounded(12)));
+                const int figur = int(slump.bounded(8));
+                const QVariant tal = slump.bounded(2) ? QVariant(figur) : QVariant(qlonglong(figur));
+                starter.append({kusk, slump.bounded(8) == 0 ? QVariant() : tal});
+            }
+            QCOMPARE(kuskplatser(starter), kuskplatserParvis(starter));
+        }
+    }
+
     void betCountPercent()
     {
         starter("v76", {"30", "10", "60", "0"});
