@@ -96,9 +96,12 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
 {
     // One start of the race with its horse row: date, horse, the horse row's id,
     // home track, and the age statistics' percentage and wins.
-    auto start = [this](const QVariant &datum, const QVariant &horse, const QVariant &rad, const QVariant &hemmabana,
-                        const QVariant &kaproc, const QVariant &kasegrar) {
-        m_datum = sqlDateText(datum);
+    // Every start is of the race, of the race's date: it is taken from the first.
+    bool forsta = true;
+    auto start = [this, &forsta](const QVariant &datum, const QVariant &horse, const QVariant &rad, const QVariant &hemmabana,
+                                 const QVariant &kaproc, const QVariant &kasegrar) {
+        if (std::exchange(forsta, false))
+            m_datum = sqlDateText(datum);
         const int horseid = horse.toInt();
         m_loppetsHastar.append(horseid);
         Hast &h = m_hastar[horseid];
