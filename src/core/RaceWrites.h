@@ -14,6 +14,22 @@
 class ClientDataSet;
 class Tdm;
 
+// A kept or stored whole number as toLongLong gives it, an empty value as 0;
+// the columns' own types are read straight, without the general conversion.
+inline qint64 storedWhole(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    default:
+        return v.toLongLong();
+    }
+}
+
 // The writes to one race's start rows (`prog`), kept while one lives instead
 // of sent step by step, and sent by `write` in one statement: the start
 // updates and the per-race steps after them each change a column or two of

@@ -11,12 +11,15 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
 bool isControlOrSpace(QChar c) { return c.unicode() <= 32; }
 
-QString trimmed32(const QString &s)
+// Where the part of `s` between its leading and trailing blanks and control
+// characters begins, and where it ends.
+std::pair<qsizetype, qsizetype> inner32(const QString &s)
 {
     qsizetype b = 0;
     qsizetype e = s.size();
@@ -24,6 +27,12 @@ QString trimmed32(const QString &s)
         ++b;
     while (e > b && isControlOrSpace(s.at(e - 1)))
         --e;
+    return {b, e};
+}
+
+QString trimmed32(const QString &s)
+{
+    const auto [b, e] = inner32(s);
     return s.mid(b, e - b);
 }
 
@@ -59,12 +68,7 @@ qsizetype firstLineBreak(const QString &s)
 bool parseWhole(const QString &s, int &value)
 {
     // Read in place: the times and placings of every past line come through here.
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isControlOrSpace(s.at(b)))
-        ++b;
-    while (e > b && isControlOrSpace(s.at(e - 1)))
-        --e;
+    auto [b, e] = inner32(s);
     const bool minus = b < e && s.at(b) == u'-';
     if (b < e && (minus || s.at(b) == u'+'))
         ++b;

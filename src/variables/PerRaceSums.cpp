@@ -79,22 +79,6 @@ const std::array<int, AntalVariabler + 1> &variabelnummer()
     return nummer;
 }
 
-// A stored whole number as toLongLong gives it; the columns' own types are
-// read straight, without the general conversion.
-qint64 heltal(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::UnknownType: // an empty value
-        return 0;
-    case QMetaType::Int:
-        return *static_cast<const int *>(v.constData());
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong *>(v.constData());
-    default:
-        return v.toLongLong();
-    }
-}
-
 // The fields of `namn` in `ds`, as ClientDataSet::fieldIndexes gives them;
 // `minne` keeps the last answer, which stands while each of its fields still
 // bears its name as spelt (a plain compare of each name).
@@ -151,7 +135,7 @@ void skrivrad(Tdm &dm, ClientDataSet *cache, const char *tabell, int tvlid, cons
                     throw std::invalid_argument(("Fältet finns inte: " + namn.at(n - 1)).toStdString());
             for (int n = 1; n <= AntalVariabler; ++n) {
                 const QVariant lagrad = cache->value(rad, falt.at(n - 1));
-                if (lagrad.isNull() || heltal(lagrad) != varden[n])
+                if (lagrad.isNull() || storedWhole(lagrad) != varden[n])
                     cache->setFieldValue(falt.at(n - 1), QVariant::fromValue<qlonglong>(varden[n]));
             }
             cache->post();
@@ -297,7 +281,7 @@ void summorkvadrater3(Tdm &dm, int tvlid)
         const RaceWrites::KeptRow *rad = kept ? kept->pendingRow(id) : nullptr;
         for (int n = 1; n <= AntalVariabler; ++n) {
             const QVariant *v = kanda(rad, nummer[n]);
-            summera(s, k, n, std::llabs(v ? heltal(*v) : heltal(q.value(n))));
+            summera(s, k, n, std::llabs(v ? storedWhole(*v) : storedWhole(q.value(n))));
         }
     }
     q.finish();
@@ -334,7 +318,7 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
         const RaceWrites::KeptRow *start = kept ? kept->pendingRow(id) : nullptr;
         for (int n = 1; n <= AntalVariabler; ++n) {
             const QVariant *v = kanda(start, nummer[n]);
-            summera(s, k, n, std::llabs(heltal(v ? *v : dsprog.value(rad, falt[n]))));
+            summera(s, k, n, std::llabs(storedWhole(v ? *v : dsprog.value(rad, falt[n]))));
         }
     }
     skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);

@@ -57,22 +57,6 @@ Kolumn &kolumn(const char *k)
     return it->second;
 }
 
-// A stored whole number as toLongLong gives it; the loaded columns' own
-// types are read straight, without the general conversion.
-qint64 heltal(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::UnknownType: // an empty value
-        return 0;
-    case QMetaType::Int:
-        return *static_cast<const int *>(v.constData());
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong *>(v.constData());
-    default:
-        return v.toLongLong();
-    }
-}
-
 class Setlista
 {
 public:
@@ -91,7 +75,7 @@ public:
     {
         Kolumn &c = kolumn(k);
         const QVariant v = lagrat(c);
-        if (v.isNull() || heltal(v) != varde)
+        if (v.isNull() || storedWhole(v) != varde)
             satt(c, varde);
     }
 
@@ -121,7 +105,7 @@ public:
         const QVariant a = lagrat(c1);
         Kolumn &c2 = kolumn(k2);
         const QVariant b = lagrat(c2);
-        if (a.isNull() || b.isNull() || heltal(a) != v1 || heltal(b) != v2) {
+        if (a.isNull() || b.isNull() || storedWhole(a) != v1 || storedWhole(b) != v2) {
             satt(c1, v1);
             satt(c2, v2);
         }
