@@ -17,6 +17,13 @@ QString timeKey(const QString &tid)
     return tre;
 }
 
+int timeKeyValue(const QString &tid, bool &tal)
+{
+    const QString nyckel = timeKey(tid.trimmed());
+    tal = numerisk(nyckel);
+    return texttillheltal(nyckel);
+}
+
 int distanceClass(const QString &distans)
 {
     if (distans.isEmpty())

@@ -22,6 +22,9 @@ class Tdm;
 // The time key: the first three characters, or the first two when those three
 // hold the auto-start letter in either case.
 QString timeKey(const QString &tid);
+// The figure of a past line's time: the time key of the trimmed time as a whole
+// number, with `tal` telling whether that key is a number at all.
+int timeKeyValue(const QString &tid, bool &tal);
 // The distance class of a distance text by its first character: K 1, M 2, L 3,
 // S 4, anything else (also lower case) 0.
 int distanceClass(const QString &distans);

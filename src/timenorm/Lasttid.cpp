@@ -61,9 +61,7 @@ public:
             l.rad = &m_rader[size_t(i)];
             // A time stored with its comma by an earlier version reads as the same time.
             l.tid = kmTimeStoredForm(l.rad->tid);
-            const QString nyckel = timeKey(l.tid.trimmed());
-            l.numerisk = numerisk(nyckel);
-            l.varde = texttillheltal(nyckel);
+            l.varde = timeKeyValue(l.tid, l.numerisk);
         }
         return l;
     }

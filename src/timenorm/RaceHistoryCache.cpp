@@ -680,14 +680,6 @@ void HorseHistoryStore::loppLinjerLasta(Tdm &dm, const QString &datum, const QSt
 
 namespace {
 
-// The figure of a line's time key, and whether the key is one.
-int tidsvarde(const QString &tid, bool &tal)
-{
-    const QString nyckel = timeKey(tid.trimmed());
-    tal = numerisk(nyckel);
-    return texttillheltal(nyckel);
-}
-
 bool galoppTid(const QString &tid)
 {
     return versaler(tid).contains(u'G');
@@ -698,7 +690,7 @@ bool galoppTid(const QString &tid)
 RaceHistoryCache::Line::Tidsform HorseHistoryStore::tidsform(const RaceHistoryCache::Line &l)
 {
     RaceHistoryCache::Line::Tidsform f;
-    f.varde = tidsvarde(l.tid, f.tal);
+    f.varde = timeKeyValue(l.tid, f.tal);
     f.kp = markedKP(l.lopp, l.placering);
     f.galopp = galoppTid(l.tid);
     return f;
@@ -726,7 +718,7 @@ void HorseHistoryStore::fragaLinjer(const QList<RaceHistoryCache::Line> &alla, c
             tal = l.tidsform.tal;
             return l.tidsform.varde;
         }
-        return tidsvarde(l.tid, tal);
+        return timeKeyValue(l.tid, tal);
     };
     const auto kp = [](const Line &l) { return l.tidsformKand ? l.tidsform.kp : markedKP(l.lopp, l.placering); };
     const auto galopp = [](const Line &l) { return l.tidsformKand ? l.tidsform.galopp : galoppTid(l.tid); };
