@@ -56,6 +56,16 @@ struct Text
     uint64_t head = 0;
 };
 
+// Whether a value's text is a whole number's digits (a sign before them) or NULL.
+bool wholeOrNull(std::string_view t)
+{
+    if (t == "NULL")
+        return true;
+    if (!t.empty() && t.front() == '-')
+        t.remove_prefix(1);
+    return !t.empty() && t.size() <= 18 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 Text textAt(const std::string &texts, size_t from)
 {
     Text t{uint32_t(from), uint32_t(texts.size() - from), 0};
@@ -314,6 +324,30 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
         const auto e = std::to_chars(ids[r].text, ids[r].text + sizeof ids[r].text, rows.at(r).id);
         ids[r].size = uint8_t(e.ptr - ids[r].text);
     }
+    // The ids' places from the lowest: a race's starts mostly have ids one
+    // after the other. Each place's row (-1: none); no places when the ids
+    // lie wider apart than twice their number, or the values are bound.
+    qsizetype idSpan = 0;
+    Id idBase{};
+    std::vector<qsizetype> rowAtPlace;
+    if (literals && rows.size() > 1) {
+        const auto [lagst, hogst] = std::minmax_element(rows.cbegin(), rows.cend(),
+                                                        [](const Row &a, const Row &b) { return a.id < b.id; });
+        const qint64 bredd = qint64(hogst->id) - qint64(lagst->id) + 1;
+        if (lagst->id > 0 && bredd <= 2 * rows.size()) {
+            idSpan = qsizetype(bredd);
+            rowAtPlace.assign(size_t(idSpan), -1);
+            for (qsizetype r = 0; r < rows.size() && idSpan > 0; ++r) {
+                qsizetype &plats = rowAtPlace[size_t(rows.at(r).id - lagst->id)];
+                // A start written twice takes its first row's value, as the CASE gives it.
+                if (plats >= 0)
+                    idSpan = 0;
+                plats = r;
+            }
+            const auto e = std::to_chars(idBase.text, idBase.text + sizeof idBase.text, lagst->id - 1);
+            idBase.size = uint8_t(e.ptr - idBase.text);
+        }
+    }
     std::vector<std::string> tillagg; // the assignments as the statement takes them
     size_t tillaggStorlek = 0;
     for (const QString &a : assignments) {
@@ -328,6 +362,8 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
     for (int k : order)
         ram += names[size_t(k)].size() + std::max<size_t>(names[size_t(k)].size(), 40) + sizeof " = CASE id" + sizeof " ELSE "
                + sizeof " END" + 2;
+    // An ELT's words, and a NULL for each place between the ids.
+    ram += order.size() * (sizeof " = ELT(id - " + sizeof(Id::text) + size_t(idSpan) * sizeof ", NULL");
     // Written over from its start: no need to clear it first.
     const std::unique_ptr<char[]> sql(new char[ram]);
     char *p = sql.get();
@@ -402,6 +438,37 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             // An empty text (none is) would leave the ELSE to the stored value.
             if (vanligast && vanligast->size == 0)
                 vanligast = nullptr;
+        }
+        // A column of whole numbers that most rows take apart, written for
+        // every row, picks each row's value by its place among the ids
+        // (ELT(id - base, ...)): two words a row instead of the WHEN's four,
+        // the words being what the server's reading of a statement costs.
+        // The server hands ELT's pick over as the number's digits, which the
+        // column reads back as the same whole number; a fraction keeps the
+        // CASE, which hands the server the number itself.
+        if (vanligast && idSpan > 0) {
+            qsizetype andra = 0; // the rows listed in the CASE
+            bool hela = true;
+            for (qsizetype r = 0; r < rows.size() && hela; ++r) {
+                const Text &t = span(r, at[r * antal + k]);
+                hela = wholeOrNull(text(t));
+                andra += same(t, *vanligast) ? 0 : 1;
+            }
+            if (hela && 1 + 2 * idSpan < 4 * andra) {
+                put(namn);
+                put(" = ELT(id - ");
+                put(std::string_view(idBase.text, idBase.size));
+                for (qsizetype j = 0; j < idSpan; ++j) {
+                    put(", ");
+                    const qsizetype r = rowAtPlace[size_t(j)];
+                    if (r < 0)
+                        put("NULL");
+                    else
+                        put(text(span(r, at[r * antal + k])));
+                }
+                *p++ = ')';
+                continue;
+            }
         }
         put(namn);
         put(" = CASE id");
