@@ -339,7 +339,7 @@ void RaceWrites::send(Tdm &dm, const QList<Row> &rows, const QStringList &assign
             rowAtPlace.assign(size_t(idSpan), -1);
             for (qsizetype r = 0; r < rows.size() && idSpan > 0; ++r) {
                 qsizetype &plats = rowAtPlace[size_t(rows.at(r).id - lagst->id)];
-                // A start written twice takes its first row's value, as the CASE gives it.
+                // A start written twice keeps the CASE, which gives it its first row's value.
                 if (plats >= 0)
                     idSpan = 0;
                 plats = r;
