@@ -24,7 +24,7 @@ int timeKeyValue(const QString &tid, bool &tal)
     return texttillheltal(nyckel);
 }
 
-int distanceClass(const QString &distans)
+int distanceClass(QStringView distans)
 {
     if (distans.isEmpty())
         return 0;
