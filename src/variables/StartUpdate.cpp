@@ -83,18 +83,18 @@ public:
     // a whole number is compared as a number, so " 99" equals a stored 99.
     void t(const char *k, const QString &text)
     {
-        const QString s = text.trimmed();
+        const QStringView s = QStringView(text).trimmed();
         if (s.isEmpty())
             return;
         bool ok = false;
-        const qint64 tal = s.toLongLong(&ok);
+        const qint64 tal = heltal(s, ok);
         if (ok) {
             n(k, tal);
             return;
         }
         Kolumn &c = kolumn(k);
         if (lagrat(c).toString() != s)
-            satt(c, s);
+            satt(c, s.toString());
     }
 
     // Two columns that go together (a count and the percentage that belongs to it): both are
@@ -132,14 +132,39 @@ public:
     const QVariantList &columnValues() const { return m_values; }
 
 private:
+    // A text as QString::toLongLong reads it: the digits of most texts here
+    // (a time, a placing) are read directly, anything else by it.
+    static qint64 heltal(QStringView s, bool &ok)
+    {
+        const qsizetype forsta = s.startsWith(u'-') ? 1 : 0;
+        const qsizetype siffror = s.size() - forsta;
+        if (siffror > 0 && siffror <= 18) {
+            qint64 v = 0;
+            qsizetype i = forsta;
+            for (; i < s.size() && s.at(i) >= u'0' && s.at(i) <= u'9'; ++i)
+                v = v * 10 + (s.at(i).unicode() - u'0');
+            if (i == s.size()) {
+                ok = true;
+                return forsta ? -v : v;
+            }
+        }
+        return s.toLongLong(&ok);
+    }
+
     QVariant lagrat(Kolumn &c) const
     {
-        // The field where it was the last time, when the starts are laid out as then.
+        // The field where it was the last time, when the starts are laid out as
+        // then: its name is then the column's own text, shared once it was found
+        // spelt the same, or spelt as it.
         const QString *dar = c.falt >= 0 && c.falt < m_prog.fieldCount() ? &m_prog.field(c.falt).name : nullptr;
-        if (!dar || (*dar != c.namn && dar->compare(c.namn, Qt::CaseInsensitive) != 0)) {
-            c.falt = m_prog.fieldIndex(c.namn);
-            if (c.falt < 0)
-                return m_prog.fieldByName(c.namn); // throws for the unknown field
+        if (!dar || dar->constData() != c.namn.constData()) {
+            if (dar && *dar == c.namn)
+                c.namn = *dar;
+            else if (!dar || dar->compare(c.namn, Qt::CaseInsensitive) != 0) {
+                c.falt = m_prog.fieldIndex(c.namn);
+                if (c.falt < 0)
+                    return m_prog.fieldByName(c.namn); // throws for the unknown field
+            }
         }
         return m_prog.value(m_prog.currentRow(), c.falt);
     }
@@ -162,11 +187,24 @@ private:
 // a new text to allocate and look up by name at every start.
 const QString &faltnamn(const char *f)
 {
-    static QHash<const char *, QString> namn;
+    // A node map: a name made stays where it is while others are added.
+    static std::unordered_map<const char *, QString> namn;
+    // One place for each literal, by its address, as kolumn() keeps them.
+    struct Traff
+    {
+        const char *f = nullptr;
+        const QString *namn = nullptr;
+    };
+    static std::array<Traff, 128> traffar{};
+    const quintptr a = quintptr(f);
+    Traff &t = traffar[((a >> 2) ^ (a >> 10)) % traffar.size()];
+    if (t.f == f)
+        return *t.namn;
     auto it = namn.find(f);
     if (it == namn.end())
-        it = namn.insert(f, QString::fromLatin1(f));
-    return *it;
+        it = namn.emplace(f, QString::fromLatin1(f)).first;
+    t = {f, &it->second};
+    return it->second;
 }
 
 bool tomt(const QVariant &v)
