@@ -152,19 +152,6 @@ bool onlyChars(const QString &s, QStringView allowed)
     return std::all_of(t.cbegin(), t.cend(), [&](QChar c) { return isAsciiDigit(c) || allowed.contains(c); });
 }
 
-QChar upperSwedish(QChar c)
-{
-    if (c >= u'a' && c <= u'z')
-        return QChar(c.unicode() - 32);
-    switch (c.unicode()) {
-    case u'å': return u'Å';
-    case u'ä': return u'Ä';
-    case u'ö': return u'Ö';
-    case u'é': return u'É';
-    case u'ü': return u'Ü';
-    default: return c;
-    }
-}
 
 QChar lowerSwedish(QChar c)
 {
@@ -313,6 +300,20 @@ QString intervallista(const QString &s)
     for (int k = from; k <= to; ++k)
         items << QString::number(k);
     return items.join(u',');
+}
+
+QChar upperSwedish(QChar c)
+{
+    if (c >= u'a' && c <= u'z')
+        return QChar(c.unicode() - 32);
+    switch (c.unicode()) {
+    case u'å': return u'Å';
+    case u'ä': return u'Ä';
+    case u'ö': return u'Ö';
+    case u'é': return u'É';
+    case u'ü': return u'Ü';
+    default: return c;
+    }
 }
 
 QString versaler(const QString &s)

@@ -67,6 +67,8 @@ QString siffrorkomma(const QString &s);
 QString intervallista(const QString &s);
 
 // --- Case of Swedish texts
+// One character as versaler raises it.
+QChar upperSwedish(QChar c);
 QString versaler(const QString &s);
 QString gemener(const QString &s);
 QString forstaversal(const QString &word);

@@ -9,22 +9,33 @@
 #include <cmath>
 #include <exception>
 
+namespace {
+
+// The key of a time, within the time's own text.
+QStringView nyckelI(QStringView tid)
+{
+    const QStringView tre = tid.left(3);
+    return tre.contains(QLatin1Char('A'), Qt::CaseInsensitive) ? tid.left(2) : tre;
+}
+
+} // namespace
+
 QString timeKey(const QString &tid)
 {
-    const QString tre = tid.left(3);
-    if (tre.contains(QLatin1Char('A'), Qt::CaseInsensitive))
-        return tid.left(2);
-    return tre;
+    const QStringView nyckel = nyckelI(tid);
+    return nyckel.size() == tid.size() ? tid : nyckel.toString();
 }
 
 int timeKeyValue(const QString &tid, bool &tal)
 {
-    const QString nyckel = timeKey(tid.trimmed());
+    // The key is read where it stands in the time: a text over its characters, not a copy.
+    const QStringView nyckelText = nyckelI(QStringView(tid).trimmed());
+    const QString nyckel = QString::fromRawData(nyckelText.data(), nyckelText.size());
     tal = numerisk(nyckel);
     return texttillheltal(nyckel);
 }
 
-int distanceClass(const QString &distans)
+int distanceClass(QStringView distans)
 {
     if (distans.isEmpty())
         return 0;

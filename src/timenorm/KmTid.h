@@ -27,7 +27,7 @@ QString timeKey(const QString &tid);
 int timeKeyValue(const QString &tid, bool &tal);
 // The distance class of a distance text by its first character: K 1, M 2, L 3,
 // S 4, anything else (also lower case) 0.
-int distanceClass(const QString &distans);
+int distanceClass(QStringView distans);
 // A past-race line marked "K" or "P" (either case) in its race number or its
 // placing has no time that counts.
 bool markedKP(const QString &lopp, const QString &placering);

@@ -9,21 +9,23 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
-int heltal(const QString &text)
+int heltal(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     bool ok = !t.isEmpty();
     for (qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0; ok && i < t.size(); ++i)
         ok = t.at(i) >= u'0' && t.at(i) <= u'9';
     const int v = ok ? t.toInt(&ok) : 0;
     if (!ok)
-        throw std::invalid_argument(inteheltal(text).toStdString());
+        throw std::invalid_argument(inteheltal(text.toString()).toStdString());
     return v;
 }
 
@@ -113,6 +115,7 @@ struct NyCell
     Kategori kategori;
     int klass = 0;
     int spar = 0;
+    std::optional<Cell> cell; // its cell, once looked up
 };
 
 NyCell nyCell(const QString &nydist, const QString &nyttspar, const QString &nytillagg)
@@ -148,7 +151,7 @@ Tidform tidform(const QString &versaltid)
 // The conversion of a past time `spartid` whose line has been read (post,
 // handicap class, distance in capitals), from the line's cell to the reference
 // and on to the new start's cell.
-void omrakna(Tdm &dm, const Tidform &tid, const QString &d, int gammaltSpar, const QString &h, const NyCell &ny,
+void omrakna(Tdm &dm, const Tidform &tid, QStringView d, int gammaltSpar, QStringView h, NyCell &ny,
              double &spartid, double &sparsegerp, double &segerpkvot)
 {
     const int klass = distanceClass(d);
@@ -190,7 +193,10 @@ void omrakna(Tdm &dm, const Tidform &tid, const QString &d, int gammaltSpar, con
             segerpkvot = kvot(sparsegerp, spartid);
         }
         if (ny.finns) {
-            const Cell c = cell(dm, ny.kategori, ny.klass, ny.spar);
+            // The same for every line of the start: looked up at its first.
+            if (!ny.cell)
+                ny.cell = cell(dm, ny.kategori, ny.klass, ny.spar);
+            const Cell c = *ny.cell;
             if (c.finns) {
                 if (c.varde > 0)
                     spartid *= c.varde;
@@ -204,20 +210,39 @@ void omrakna(Tdm &dm, const Tidform &tid, const QString &d, int gammaltSpar, con
 }
 
 // A line's post as the conversion reads it: none or 0 is post 1.
-int gammalSparNr(const QString &spar)
+int gammalSparNr(QStringView spar)
 {
     const int n = spar.trimmed().isEmpty() ? 1 : heltal(spar);
     return n == 0 ? 1 : n;
 }
 
 // A line's handicap class: "0" is none.
-QString handicapklass(const QString &oldtillagg)
+QStringView handicapklass(QStringView oldtillagg)
 {
-    QString h = oldtillagg.trimmed();
+    QStringView h = oldtillagg.trimmed();
     if (h == u"0")
-        h.clear();
+        h = {};
     return h;
 }
+
+// A line's distance as the conversion reads it, in capitals: its class letter
+// and its condition letter, when it has them (at most two characters).
+class Distans
+{
+public:
+    explicit Distans(QStringView distans)
+    {
+        const QStringView d = distans.trimmed();
+        m_antal = std::min<qsizetype>(d.size(), 2);
+        for (qsizetype i = 0; i < m_antal; ++i)
+            m_tecken[i] = upperSwedish(d.at(i));
+    }
+    QStringView text() const { return QStringView(m_tecken, m_antal); }
+
+private:
+    QChar m_tecken[2];
+    qsizetype m_antal = 0;
+};
 
 // A past line as the conversion reads it: its time, distance, post, actual post and handicap.
 using Rad = RaceHistoryCache::Line;
@@ -243,11 +268,12 @@ QList<const Rad *> lasRader(Tdm &dm, int horseid, const QString &datum, bool for
             if (!ejTom(l.placering, l.placeringNull) || l.verklsparNull || !ejTom(l.distans, l.distansNull))
                 continue;
             if (forsta) {
-                QString p = l.placering;
+                QStringView p = l.placering;
                 while (p.endsWith(u' '))
                     p.chop(1);
-                p = p.toLower();
-                if (p == u"k" || p == u"d" || p == u"p" || !ejTom(l.odds, l.oddsNull))
+                // A placing of one letter is in lower case that letter lowered.
+                const QChar gemen = p.size() == 1 ? p.at(0).toLower() : QChar();
+                if (gemen == u'k' || gemen == u'd' || gemen == u'p' || !ejTom(l.odds, l.oddsNull))
                     continue;
             } else if (!ejTom(l.tid, l.tidNull)) {
                 continue;
@@ -280,6 +306,37 @@ SpartidCeller::SpartidCeller(Tdm &dm)
 {
 }
 
+SpartidLinjetid spartidLinjetid(QStringView tid)
+{
+    // The digits and the commas after the first, as the stored form in capitals
+    // keeps them; a line's time is a few characters, read once each.
+    SpartidLinjetid l;
+    qsizetype siffror = 0, kommor = 0;
+    qint64 tal = 0;
+    bool ryms = true;
+    for (const QChar c : tid) {
+        if (c >= u'0' && c <= u'9') {
+            ++siffror;
+            tal = tal * 10 + (c.unicode() - u'0');
+            ryms = ryms && tal <= std::numeric_limits<int>::max();
+            if (!ryms)
+                tal = 0;
+        } else if (c == u',') {
+            ++kommor;
+        } else {
+            const QChar v = upperSwedish(c);
+            l.auto_ = l.auto_ || v == u'A';
+            l.galopp = l.galopp || v == u'G';
+        }
+    }
+    l.varde = ryms && kommor < 2 ? int(tal) : 0;
+    // The key is the first three characters, or two when the third is the "A";
+    // a number when it is only digits and commas.
+    const qsizetype n = siffror + std::max<qsizetype>(kommor - 1, 0);
+    l.nyckel = n >= 3 || (n == 2 && (l.auto_ || !l.galopp)) || (n == 1 && !l.auto_ && !l.galopp);
+    return l;
+}
+
 const SpartidCeller::Cell *SpartidCeller::hittad(const Key &k) const
 {
     const auto it = m_celler.constFind(k);
@@ -291,7 +348,7 @@ void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString 
                 double &sparsegerp, double &segerpkvot)
 {
     const int gammaltSpar = gammalSparNr(spar);
-    const QString h = handicapklass(oldtillagg);
+    const QStringView h = handicapklass(oldtillagg);
 
     const QString t = versaler(tid);
     const QString siffror = siffrorkomma(t);
@@ -301,9 +358,8 @@ void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString 
     sparsegerp = 0;
     segerpkvot = 0;
 
-    const QString d = versaler(dist.trimmed());
-    const NyCell ny = nyCell(nydist, nyttspar, nytillagg);
-    omrakna(dm, tidform(t), d, gammaltSpar, h, ny, spartid, sparsegerp, segerpkvot);
+    NyCell ny = nyCell(nydist, nyttspar, nytillagg);
+    omrakna(dm, tidform(t), Distans(dist).text(), gammaltSpar, h, ny, spartid, sparsegerp, segerpkvot);
 }
 
 void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &startsatt, const QString &distans,
@@ -344,27 +400,23 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
         std::optional<int> foregaende;
         for (const Rad *r : rader) {
             const Rad &rad = *r;
-            const QString t = versaler(kmTimeStoredForm(rad.tid));
-            const bool auto_ = t.contains(u'A');
-            const bool galopp = t.contains(u'G');
-            const QString siffror = siffrorkomma(t);
-            const int varde = texttillheltal(siffror);
+            const SpartidLinjetid lt = spartidLinjetid(rad.tid);
+            const int varde = lt.varde;
             if (varde < 50 || varde >= 500)
                 continue;
             ++antal;
 
-            const QString gammalDistans = versaler(rad.distans);
-            QString gammaltSpar = rad.spar;
-            QString gammaltTillagg = rad.tillagg.trimmed();
+            QStringView gammaltSpar = rad.spar;
+            QStringView gammaltTillagg = QStringView(rad.tillagg).trimmed();
             if (gammaltTillagg == u"0")
-                gammaltTillagg.clear();
+                gammaltTillagg = {};
             if (forsta && !gammaltTillagg.isEmpty()) {
                 // A handicap line's post is its place in its handicap group.
-                const QString verkligt = rad.verklspar;
+                const QString &verkligt = rad.verklspar;
                 if (!verkligt.isEmpty() && verkligt != u"0")
                     gammaltSpar = verkligt;
                 else
-                    gammaltTillagg.clear();
+                    gammaltTillagg = {};
             }
 
             // The converted time in whole tenths; a line that cannot be converted takes the one before's.
@@ -378,14 +430,7 @@ void lastspartid(Tdm &dm, int horseid, const QString &datum, const QString &star
                 st = varde;
                 if (nyFel)
                     std::rethrow_exception(nyFel);
-                QString tidtext;
-                tidtext.reserve(siffror.size() + 2);
-                tidtext += siffror;
-                if (auto_)
-                    tidtext += u'A';
-                if (galopp)
-                    tidtext += u'G';
-                omrakna(dm, tidform(tidtext), versaler(gammalDistans.trimmed()), sparNr,
+                omrakna(dm, Tidform{lt.nyckel, lt.auto_, lt.galopp}, Distans(rad.distans).text(), sparNr,
                         handicapklass(gammaltTillagg), ny, st, sg, kv);
                 tal = roundHalfEven(st);
                 foregaende = tal;

@@ -64,6 +64,20 @@ void omrspartid(Tdm &dm, const QString &tid, const QString &dist, const QString 
                 const QString &nydist, const QString &nyttspar, const QString &nytillagg, double &spartid,
                 double &sparsegerp, double &segerpkvot);
 
+// A past line's km time `tid` as lastspartid reads it, read in place: the
+// whole number its digits make once its decimal comma is dropped (0 when it has
+// none, they do not fit, or a second comma parts them), whether it holds the
+// auto-start letter "A" and the break letter "G" in either case, and whether the
+// time's key (timeKey of those digits followed by the letters) is a number.
+struct SpartidLinjetid
+{
+    int varde = 0;
+    bool auto_ = false;
+    bool galopp = false;
+    bool nyckel = false;
+};
+SpartidLinjetid spartidLinjetid(QStringView tid);
+
 // The horse's newest past times converted to a coming start (start method
 // `startsatt`, distance letter `distans`, drawn post `spar`, actual post
 // `verklspar`, handicap `tillagg` in metres): the newest converted time, the

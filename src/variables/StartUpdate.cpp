@@ -57,6 +57,25 @@ Kolumn &kolumn(const char *k)
     return it->second;
 }
 
+// The current row's value of the field named `namn`, found where it was the
+// last time (`falt`) when the rows are laid out as then: its name is then the
+// very text kept in `namn`, shared once it was found spelt the same, or spelt as
+// it. Else it is looked up by name, and an unknown field throws.
+QVariant aktuellt(const ClientDataSet &ds, QString &namn, int &falt)
+{
+    const QString *dar = falt >= 0 && falt < ds.fieldCount() ? &ds.field(falt).name : nullptr;
+    if (!dar || dar->constData() != namn.constData()) {
+        if (dar && *dar == namn)
+            namn = *dar;
+        else if (!dar || dar->compare(namn, Qt::CaseInsensitive) != 0) {
+            falt = ds.fieldIndex(namn);
+            if (falt < 0)
+                return ds.fieldByName(namn); // throws for the unknown field
+        }
+    }
+    return ds.value(ds.currentRow(), falt);
+}
+
 class Setlista
 {
 public:
@@ -83,18 +102,18 @@ public:
     // a whole number is compared as a number, so " 99" equals a stored 99.
     void t(const char *k, const QString &text)
     {
-        const QString s = text.trimmed();
+        const QStringView s = QStringView(text).trimmed();
         if (s.isEmpty())
             return;
         bool ok = false;
-        const qint64 tal = s.toLongLong(&ok);
+        const qint64 tal = heltal(s, ok);
         if (ok) {
             n(k, tal);
             return;
         }
         Kolumn &c = kolumn(k);
         if (lagrat(c).toString() != s)
-            satt(c, s);
+            satt(c, s.toString());
     }
 
     // Two columns that go together (a count and the percentage that belongs to it): both are
@@ -132,17 +151,26 @@ public:
     const QVariantList &columnValues() const { return m_values; }
 
 private:
-    QVariant lagrat(Kolumn &c) const
+    // A text as QString::toLongLong reads it: the digits of most texts here
+    // (a time, a placing) are read directly, anything else by it.
+    static qint64 heltal(QStringView s, bool &ok)
     {
-        // The field where it was the last time, when the starts are laid out as then.
-        const QString *dar = c.falt >= 0 && c.falt < m_prog.fieldCount() ? &m_prog.field(c.falt).name : nullptr;
-        if (!dar || (*dar != c.namn && dar->compare(c.namn, Qt::CaseInsensitive) != 0)) {
-            c.falt = m_prog.fieldIndex(c.namn);
-            if (c.falt < 0)
-                return m_prog.fieldByName(c.namn); // throws for the unknown field
+        const qsizetype forsta = s.startsWith(u'-') ? 1 : 0;
+        const qsizetype siffror = s.size() - forsta;
+        if (siffror > 0 && siffror <= 18) {
+            qint64 v = 0;
+            qsizetype i = forsta;
+            for (; i < s.size() && s.at(i) >= u'0' && s.at(i) <= u'9'; ++i)
+                v = v * 10 + (s.at(i).unicode() - u'0');
+            if (i == s.size()) {
+                ok = true;
+                return forsta ? -v : v;
+            }
         }
-        return m_prog.value(m_prog.currentRow(), c.falt);
+        return s.toLongLong(&ok);
     }
+
+    QVariant lagrat(Kolumn &c) const { return aktuellt(m_prog, c.namn, c.falt); }
 
     void satt(const Kolumn &c, QVariant varde)
     {
@@ -157,16 +185,35 @@ private:
     QVariantList m_values;
 };
 
-// A field name this file asks for, made once per literal: its text then
-// stays at one place, which the data sets remember the field of, instead of
-// a new text to allocate and look up by name at every start.
-const QString &faltnamn(const char *f)
+// A field this file reads from the starts (0) or the races (1), by its
+// literal: its name made once, and where that data set last had it, so that a
+// start's reads neither allocate a name nor look one up.
+struct Falt
 {
-    static QHash<const char *, QString> namn;
-    auto it = namn.find(f);
-    if (it == namn.end())
-        it = namn.insert(f, QString::fromLatin1(f));
-    return *it;
+    QString namn;
+    int falt = -1;
+};
+
+Falt &falt(const char *f, int dataset)
+{
+    // A node map: a field found stays where it is while others are added.
+    static std::unordered_map<const char *, Falt> falten[2];
+    // One place for each literal, by its address, as kolumn() keeps them.
+    struct Traff
+    {
+        const char *f = nullptr;
+        Falt *falt = nullptr;
+    };
+    static std::array<Traff, 128> traffar[2]{};
+    const quintptr a = quintptr(f);
+    Traff &t = traffar[dataset][((a >> 2) ^ (a >> 10)) % traffar[dataset].size()];
+    if (t.f == f)
+        return *t.falt;
+    auto it = falten[dataset].find(f);
+    if (it == falten[dataset].end())
+        it = falten[dataset].emplace(f, Falt{QString::fromLatin1(f), -1}).first;
+    t = {f, &it->second};
+    return it->second;
 }
 
 bool tomt(const QVariant &v)
@@ -221,8 +268,14 @@ int getoddsanalys(int odds, int oldodds)
 void uppdatprog(Tdm &dm, const QString &typ, ClientDataSet &dsprog, ClientDataSet &dstvl, bool alla)
 {
     Q_UNUSED(alla);
-    auto p = [&dsprog](const char *f) { return dsprog.fieldByName(faltnamn(f)); };
-    auto r = [&dstvl](const char *f) { return dstvl.fieldByName(faltnamn(f)); };
+    auto p = [&dsprog](const char *f) {
+        Falt &c = falt(f, 0);
+        return aktuellt(dsprog, c.namn, c.falt);
+    };
+    auto r = [&dstvl](const char *f) {
+        Falt &c = falt(f, 1);
+        return aktuellt(dstvl, c.namn, c.falt);
+    };
 
     // ---- the race and the start
     const int tvlid = r("id").toInt();

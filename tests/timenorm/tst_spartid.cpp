@@ -1,8 +1,11 @@
 #include "KmTid.h"
+#include "KmTimeForm.h"
 #include "Spartid.h"
 #include "Tdm.h"
 #include "TestDb.h"
+#include "UnitLib.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -251,6 +254,42 @@ private Q_SLOTS:
         ::lastspartid(*m_dm, 84, "2024-05-01", "A", "M", "1", "1", "20", senaste, besta, kvot, segerp);
         // 150 / 0.98 = 153.06: 12.5 * 100 / 103.06 = 12.13; 12.5 rounds to the even 12.
         QCOMPARE(QStringList({senaste, kvot, segerp}).join('|'), QString("152|121|12"));
+    }
+
+    // A past line's time read in place equals the time as the stored form, the
+    // capitals, the digits, the whole number and the key make it, one after the other.
+    void lineTimeReadInPlace_data()
+    {
+        QTest::addColumn<QString>("tid");
+        for (const char *t : {"", "152", "15,2", "1,5,2", "152a", "152AG", "15g", "15G", "15a", "15ag", "5", "5a", "5g", "a",
+                              "g", ",", ",,", "7,,", "0150", "499", "500", "50", "49", " 152 ", "99999999999", "2147483647",
+                              "2147483648", "1:15,2a", "x1y2z3", "15,G", "1,5G"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+        // Random texts of the characters a time is made of, and a few it is not.
+        QRandomGenerator slump(20261218);
+        const QString tecken = QStringLiteral("0123456789,,aAgGkx :-");
+        for (int i = 0; i < 3000; ++i) {
+            QString t;
+            for (int n = int(slump.bounded(7)); n > 0; --n)
+                t += tecken.at(slump.bounded(int(tecken.size())));
+            QTest::newRow(qPrintable(QStringLiteral("slump %1 '%2'").arg(i).arg(t))) << t;
+        }
+    }
+    void lineTimeReadInPlace()
+    {
+        QFETCH(QString, tid);
+        const QString t = versaler(kmTimeStoredForm(tid));
+        const QString siffror = siffrorkomma(t);
+        QString tidtext = siffror;
+        if (t.contains(u'A'))
+            tidtext += u'A';
+        if (t.contains(u'G'))
+            tidtext += u'G';
+        const SpartidLinjetid l = spartidLinjetid(tid);
+        QCOMPARE(l.varde, texttillheltal(siffror));
+        QCOMPARE(l.auto_, t.contains(u'A'));
+        QCOMPARE(l.galopp, t.contains(u'G'));
+        QCOMPARE(l.nyckel, numerisk(timeKey(tidtext)));
     }
 
     void noLinesLeavesOutputs()
