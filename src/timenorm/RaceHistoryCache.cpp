@@ -1386,6 +1386,10 @@ HorseHistoryPrefetch::HorseHistoryPrefetch(Tdm &dm)
         d->trasig = true;
     }
     d->namn = QStringLiteral("%1.forut.%2").arg(d->huvud).arg(quintptr(this), 0, 16);
+    // The reading connection is opened at once, while the run gets ready,
+    // not when the first day is asked for.
+    if (!d->trasig)
+        d->trad = std::thread([this] { arbeta(); });
 }
 
 HorseHistoryPrefetch::~HorseHistoryPrefetch()
@@ -1693,6 +1697,13 @@ void HorseHistoryPrefetch::arbeta()
         // since) reads them itself where it asks.
         QSet<QString> lastaLopp;
         QSet<int> lastaHastar;
+        // Opened before anything is asked; should it fail, the first request
+        // tries again and fails as its own read.
+        try {
+            Connection::openReader(d->huvud, d->namn, d->schema);
+            oppen = true;
+        } catch (const std::exception &) {
+        }
         for (;;) {
             Svar arbete;
             QList<RaceHistoryCache::Line> fragor;
