@@ -1767,9 +1767,10 @@ void HorseHistoryPrefetch::arbeta()
                 }
                 QList<int> hastar;
                 {
+                    const QVariantList lopp = iStorlek(Db::values(arbete.lopp));
                     QSqlQuery &q = las(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1)")
-                                           .arg(Db::placeholders(arbete.lopp.size())),
-                                       Db::values(arbete.lopp));
+                                           .arg(Db::placeholders(lopp.size())),
+                                       lopp);
                     while (q.next()) {
                         const int h = q.value(0).toInt();
                         if (!arbete.kanda.contains(h) && !arbete.lasta.contains(h)) {
