@@ -14,6 +14,7 @@
 
 #include "Connection.h"
 
+#include <QDate>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,6 +67,103 @@ void urval(QList<RaceHistoryCache::Line> &ut, qsizetype &fran, qsizetype &till, 
         till = ut.size();
     }
 }
+
+// The values of a list a statement takes, filled up with values that match
+// nothing to one of a few sizes, so that the statement's prepared forms are
+// used again from day to day; a list of thousands goes as it is.
+QVariantList iStorlek(QVariantList varden)
+{
+    qsizetype storlek = 16;
+    while (storlek < varden.size())
+        storlek *= 4;
+    if (storlek > 4096)
+        storlek = varden.size();
+    while (varden.size() < storlek)
+        varden << QVariant();
+    return varden;
+}
+
+// Rows read horse by horse are gathered here and handed to each horse's list
+// in one allocation of its size. Grown a row at a time, the lists of a day's
+// new horses took most of the reading thread's time in reallocations (each
+// growth a new block, the old one freed behind it), when every horse is new.
+// The gathering room is kept from horse to horse.
+template<typename T>
+class Samlare
+{
+public:
+    void add(T &&rad) { m_rader.push_back(std::move(rad)); }
+    bool isEmpty() const { return m_rader.empty(); }
+    // The rows gathered, appended to `till` in their order; the room is kept.
+    void lamna(QList<T> &till)
+    {
+        till.reserve(till.size() + qsizetype(m_rader.size()));
+        for (T &rad : m_rader)
+            till.append(std::move(rad));
+        m_rader.clear();
+    }
+
+private:
+    std::vector<T> m_rader;
+};
+
+// The texts of the rows of one read, each distinct text held once and shared.
+// A day's new horses bring a hundred thousand texts that are mostly the same
+// few dates, tracks, race numbers, placings and times: held apart, each is
+// memory of its own, which the reading thread first has to get from the
+// system, at a cost above that of the reading itself.
+class Texter
+{
+public:
+    // A column's value as textOf gives it.
+    QString text(const QVariant &v)
+    {
+        if (v.isNull())
+            return {};
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: {
+            const qlonglong tal = v.toLongLong();
+            const auto it = m_tal.constFind(tal);
+            if (it != m_tal.cend())
+                return *it;
+            return *m_tal.insert(tal, del(v.toString()));
+        }
+        default:
+            return del(v.toString());
+        }
+    }
+    // A date column's value as sqlDateText gives it.
+    QString datum(const QVariant &v)
+    {
+        if (v.isNull() || v.typeId() != QMetaType::QDate)
+            return del(sqlDateText(v));
+        const qint64 dag = v.toDate().toJulianDay();
+        const auto it = m_datum.constFind(dag);
+        if (it != m_datum.cend())
+            return *it;
+        return *m_datum.insert(dag, del(sqlDateText(v)));
+    }
+    // `t`, or the equal text met before.
+    QString del(const QString &t)
+    {
+        if (t.isEmpty())
+            return t;
+        const auto it = m_texter.constFind(t);
+        if (it != m_texter.cend())
+            return *it;
+        m_texter.insert(t);
+        return t;
+    }
+
+private:
+    QSet<QString> m_texter;
+    QHash<qlonglong, QString> m_tal;
+    QHash<qint64, QString> m_datum;
+};
 
 } // namespace
 
@@ -172,8 +270,9 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
                                  QHash<int, Hast> &hastar, Races &races)
 {
     const bool allaDatum = datum.isEmpty();
-    // The horses by their ids, so that the statements below need no subquery to find them.
-    const QVariantList hastvarden = Db::values(horses);
+    // The horses by their ids, so that the statements below need no subquery to
+    // find them; in a few sizes, the rest horses that match nothing.
+    const QVariantList hastvarden = iStorlek(Db::values(horses));
     const QString hastarText = Db::placeholders(hastvarden.size());
     // Every line of the horses before the race, with what the look-ups ask about the line's
     // race: the stored race of the same date, track and number (the lowest id), the bet type
@@ -196,6 +295,8 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
         bool forst = true;
         Hast *denna = nullptr;
         int dennaId = 0;
+        Samlare<Line> linjer;
+        Texter texter;
         while (q.next()) {
             const int id = q.value(1).toInt();
             if (!forst && id == forra)
@@ -204,16 +305,17 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
             forra = id;
             Line l;
             l.id = id;
-            l.datum = sqlDateText(q.value(2));
+            l.datum = texter.datum(q.value(2));
             const QVariant bana = q.value(3);
-            l.bana = textOf(bana);
+            l.bana = texter.text(bana);
             l.banaNull = bana.isNull();
-            l.lopp = textOf(q.value(4));
-            l.loppnr = q.value(4).toInt();
-            auto falt = [&q](int i, QString &text, bool &tom) {
+            const QVariant lopp = q.value(4);
+            l.lopp = texter.text(lopp);
+            l.loppnr = lopp.toInt();
+            auto falt = [&q, &texter](int i, QString &text, bool &tom) {
                 const QVariant v = q.value(i);
                 tom = v.isNull();
-                text = textOf(v);
+                text = texter.text(v);
             };
             bool ingen = false;
             falt(5, l.spar, ingen);
@@ -222,18 +324,18 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
             falt(8, l.tillagg, ingen);
             falt(9, l.placering, l.placeringNull);
             falt(10, l.tid, l.tidNull);
-            l.tid = kmTimeStoredForm(l.tid);
+            l.tid = texter.del(kmTimeStoredForm(l.tid));
             falt(11, l.odds, l.oddsNull);
             l.tvlid = std::max(0, q.value(12).toInt());
             if (l.tvlid > 0)
                 races.forstapris.insert(l.tvlid, q.value(13));
-            l.typ = textOf(q.value(14));
+            l.typ = texter.text(q.value(14));
             // A line without a track asks for the empty track, which a join on NULL would not find.
             if (!l.banaNull) {
-                const QString nyckel = mtidNyckel(l.datum, l.bana, l.lopp);
+                const QString nyckel = texter.del(mtidNyckel(l.datum, l.bana, l.lopp));
                 l.nyckel = nyckel;
                 if (l.loppnr >= 1)
-                    races.lopp.insert(nyckel, {l.tvlid, textOf(q.value(18))});
+                    races.lopp.insert(nyckel, {l.tvlid, texter.text(q.value(18))});
                 MtidRow rad;
                 rad.finns = !q.value(15).isNull();
                 if (rad.finns) {
@@ -245,11 +347,15 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
             // The rows come horse by horse.
             const int hast = q.value(0).toInt();
             if (!denna || hast != dennaId) {
+                if (denna)
+                    linjer.lamna(denna->linjer);
                 denna = &hastar[hast];
                 dennaId = hast;
             }
-            denna->linjer.append(std::move(l));
+            linjer.add(std::move(l));
         }
+        if (denna)
+            linjer.lamna(denna->linjer);
     }
 
     // The horses' start rows: those of earlier dates for the machine time they carried, and
@@ -264,23 +370,37 @@ void RaceHistoryCache::lasHastar(const Reader &las, const QList<int> &horses, co
                 "WHERE p.horseid IN (%1)%2")
                 .arg(hastarText, allaDatum ? QString() : QStringLiteral(" AND (t.datum < ? OR p.tvlid <= ?)")),
             allaDatum ? hastvarden : QVariantList(hastvarden) << datum << tvlid);
+        // Gathered first, then each horse's list is given its room at once.
+        std::vector<std::pair<int, Start>> lasta;
+        if (q.size() > 0)
+            lasta.reserve(size_t(q.size()));
+        QHash<int, qsizetype> antal;
+        Texter texter;
         while (q.next()) {
             Start s;
             s.id = q.value(1).toInt();
             s.tvlid = q.value(2).toInt();
             s.harLopp = !q.value(3).isNull();
             s.loppid = q.value(3).toInt();
-            s.datum = sqlDateText(q.value(4));
-            s.bana = textOf(q.value(5));
-            s.lopp = textOf(q.value(6));
-            s.distans = textOf(q.value(7));
-            s.tid = kmTimeStoredForm(textOf(q.value(8)));
+            s.datum = texter.datum(q.value(4));
+            s.bana = texter.text(q.value(5));
+            s.lopp = texter.text(q.value(6));
+            s.distans = texter.text(q.value(7));
+            s.tid = texter.del(kmTimeStoredForm(texter.text(q.value(8))));
             s.v21 = q.value(9);
             s.v57 = q.value(10);
             s.v67 = q.value(11);
-            s.plac = textOf(q.value(12));
-            hastar[q.value(0).toInt()].starter.append(std::move(s));
+            s.plac = texter.text(q.value(12));
+            const int hast = q.value(0).toInt();
+            ++antal[hast];
+            lasta.emplace_back(hast, std::move(s));
         }
+        for (auto it = antal.cbegin(); it != antal.cend(); ++it) {
+            QList<Start> &starter = hastar[it.key()].starter;
+            starter.reserve(starter.size() + it.value());
+        }
+        for (auto &[hast, s] : lasta)
+            hastar[hast].starter.append(std::move(s));
     }
 
 }
@@ -347,33 +467,34 @@ void HorseHistoryStore::lasLinjer(Tdm &dm, const QList<int> &horses)
 QHash<int, QList<RaceHistoryCache::Line>> HorseHistoryStore::lasBaraLinjer(const RaceHistoryCache::Reader &las,
                                                                           const QVariantList &nya)
 {
-    // The statement comes in a few sizes, the rest filled with horses that
-    // match nothing, so that its prepared forms are used again from day to
-    // day; a list of thousands goes as it is.
-    QVariantList varden = nya;
-    qsizetype storlek = 16;
-    while (storlek < varden.size())
-        storlek *= 4;
-    if (storlek > 4096)
-        storlek = varden.size();
-    while (varden.size() < storlek)
-        varden << QVariant();
+    // The statement comes in a few sizes, the rest filled with horses that match nothing.
+    const QVariantList varden = iStorlek(nya);
     QSqlQuery &q = las(QStringLiteral("SELECT horseid, datum, lopp, placering, tid, distans FROM lopp "
                                       "WHERE horseid IN (%1) ORDER BY horseid, datum DESC, id DESC")
-                           .arg(Db::placeholders(storlek)),
+                           .arg(Db::placeholders(varden.size())),
                        varden);
     QHash<int, QList<RaceHistoryCache::Line>> lasta;
     for (const QVariant &h : std::as_const(nya))
         lasta.insert(h.toInt(), {});
+    // The rows come horse by horse.
+    Samlare<RaceHistoryCache::Line> linjer;
+    Texter texter;
+    int denna = 0;
     while (q.next()) {
+        const int hast = q.value(0).toInt();
+        if (hast != denna && !linjer.isEmpty())
+            linjer.lamna(lasta[denna]);
+        denna = hast;
         RaceHistoryCache::Line l;
-        l.datum = sqlDateText(q.value(1));
-        l.lopp = textOf(q.value(2));
-        l.placering = textOf(q.value(3));
-        l.tid = kmTimeStoredForm(textOf(q.value(4)));
-        l.distans = textOf(q.value(5));
-        lasta[q.value(0).toInt()].append(std::move(l));
+        l.datum = texter.datum(q.value(1));
+        l.lopp = texter.text(q.value(2));
+        l.placering = texter.text(q.value(3));
+        l.tid = texter.del(kmTimeStoredForm(texter.text(q.value(4))));
+        l.distans = texter.text(q.value(5));
+        linjer.add(std::move(l));
     }
+    if (!linjer.isEmpty())
+        linjer.lamna(lasta[denna]);
     q.finish();
     return lasta;
 }
@@ -780,11 +901,21 @@ QList<QList<HorseHistoryStore::LoppLinje>> HorseHistoryStore::lasLoppensLinjer(c
                                + QStringLiteral(") k JOIN lopp l ON l.datum = k.datum AND l.bana = k.bana "
                                                 "AND l.lopp = k.lopp ORDER BY k.n, l.id"),
                            varden);
+        // The rows come race by race.
+        Samlare<LoppLinje> linjer;
+        Texter texter;
+        int denna = -1;
         while (q.next()) {
             const int n = q.value(0).toInt();
-            if (n >= 0 && n < antal)
-                alla[fran + n].append({q.value(1).toInt(), kmTimeStoredForm(q.value(2).toString()), q.value(3).toString()});
+            if (n < 0 || n >= antal)
+                continue;
+            if (n != denna && !linjer.isEmpty())
+                linjer.lamna(alla[fran + denna]);
+            denna = n;
+            linjer.add({q.value(1).toInt(), texter.del(kmTimeStoredForm(q.value(2).toString())), texter.del(q.value(3).toString())});
         }
+        if (!linjer.isEmpty())
+            linjer.lamna(alla[fran + denna]);
         q.finish();
         fran += antal;
     }
@@ -1255,6 +1386,10 @@ HorseHistoryPrefetch::HorseHistoryPrefetch(Tdm &dm)
         d->trasig = true;
     }
     d->namn = QStringLiteral("%1.forut.%2").arg(d->huvud).arg(quintptr(this), 0, 16);
+    // The reading connection is opened at once, while the run gets ready,
+    // not when the first day is asked for.
+    if (!d->trasig)
+        d->trad = std::thread([this] { arbeta(); });
 }
 
 HorseHistoryPrefetch::~HorseHistoryPrefetch()
@@ -1552,18 +1687,23 @@ void HorseHistoryPrefetch::arbeta()
 {
     bool oppen = false;
     {
-        // The reading connection's statements, prepared once each.
+        // The reading connection's statements, prepared once each. A read
+        // that fails leaves its statement here, to be let go with the others
+        // once the connection is closed: let go on a connection that lost its
+        // server, it would ask that server to free it.
         QHash<QString, QSqlQuery> satser;
-        // The day's starts statement (a list of another length each day) while
-        // it is run and read. A read that fails leaves it here, to be let go
-        // with the others once the connection is closed: let go on a
-        // connection that lost its server, it would ask that server to free it.
-        std::optional<QSqlQuery> dagens;
         // The races and horses whose lines were read ahead before: the store
         // took them, or where it did not (a request let go, a store cleared
         // since) reads them itself where it asks.
         QSet<QString> lastaLopp;
         QSet<int> lastaHastar;
+        // Opened before anything is asked; should it fail, the first request
+        // tries again and fails as its own read.
+        try {
+            Connection::openReader(d->huvud, d->namn, d->schema);
+            oppen = true;
+        } catch (const std::exception &) {
+        }
         for (;;) {
             Svar arbete;
             QList<RaceHistoryCache::Line> fragor;
@@ -1601,13 +1741,14 @@ void HorseHistoryPrefetch::arbeta()
                 }
                 const QSqlDatabase db = QSqlDatabase::database(d->namn, false);
                 const RaceHistoryCache::Reader las = lasare(satser, db);
-                // The day's starts as its start reads them. Its statement (a list
-                // of another length each day) is let go at once, while the
-                // connection answers, not kept with those used again.
-                dagens.emplace(forberedd(db, RaceHistoryCache::starterMedRegister(int(arbete.lopp.size()))));
-                kor(*dagens, Db::values(arbete.lopp));
-                arbete.starter = ClientDataSet::readResult(*dagens);
-                dagens.reset();
+                // The day's starts as its start reads them, in a statement of one
+                // of a few sizes (the rest races that match nothing), prepared
+                // once for the days of its size and not again each day.
+                {
+                    const QVariantList lopp = iStorlek(Db::values(arbete.lopp));
+                    arbete.starter = ClientDataSet::readResult(
+                        las(RaceHistoryCache::starterMedRegister(int(lopp.size())), lopp));
+                }
                 // The day's row and its first and last race, as the day's start reads them.
                 if (!arbete.datum.isEmpty() && !arbete.bana.isEmpty()) {
                     QSqlQuery q(db);
@@ -1626,9 +1767,10 @@ void HorseHistoryPrefetch::arbeta()
                 }
                 QList<int> hastar;
                 {
+                    const QVariantList lopp = iStorlek(Db::values(arbete.lopp));
                     QSqlQuery &q = las(QStringLiteral("SELECT DISTINCT horseid FROM prog WHERE tvlid IN (%1)")
-                                           .arg(Db::placeholders(arbete.lopp.size())),
-                                       Db::values(arbete.lopp));
+                                           .arg(Db::placeholders(lopp.size())),
+                                       lopp);
                     while (q.next()) {
                         const int h = q.value(0).toInt();
                         if (!arbete.kanda.contains(h) && !arbete.lasta.contains(h)) {
@@ -1714,7 +1856,6 @@ void HorseHistoryPrefetch::arbeta()
         // frees their handles without asking a server that may be gone.
         if (oppen)
             QSqlDatabase::database(d->namn, false).close();
-        dagens.reset();
         satser.clear();
     }
     if (oppen)

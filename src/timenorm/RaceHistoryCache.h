@@ -438,6 +438,7 @@ private:
 class HorseHistoryPrefetch
 {
 public:
+    // Starts the reading thread, which opens its connection at once.
     explicit HorseHistoryPrefetch(Tdm &dm);
     ~HorseHistoryPrefetch();
     HorseHistoryPrefetch(const HorseHistoryPrefetch &) = delete;

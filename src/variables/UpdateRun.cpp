@@ -627,6 +627,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     const EnKorning ensam(db);
     // Nor does any other job that writes derived data run meanwhile, of this copy of the program or another.
     const DatabaseJob jobb(dm, jobbnamn());
+    // The run's reading ahead of its race days (with the store below): its
+    // connection opens meanwhile, so that the first day's read starts at once.
+    HorseHistoryPrefetch forut(dm);
 
     dm.vidgasummor(from, QStringLiteral("1990-01-01"), QStringLiteral(" Öppnar summor"),
                    [&status](const QString &text) { status.setPanel(2, text); });
@@ -659,7 +662,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     // of the horses met in its past races, stays below the bound; a store that
     // reaches it starts afresh and reads the horses again (a bound of 300 000
     // rows did so five times in such a season, a sixth of the run's time).
-    HorseHistoryPrefetch forut(dm);
     HorseHistoryStore hastar(1000000);
     hastar.lasForut(&forut);
     // Its rows are the server's as the run wrote them: a race undone takes them with it.
