@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <utility>
 
 namespace {
 
@@ -153,18 +154,19 @@ bool onlyChars(const QString &s, QStringView allowed)
 }
 
 
+namespace {
+// The letters beyond A-Z that the program's texts change case of: capital, small.
+constexpr std::pair<char16_t, char16_t> SwedishLetters[] = {{u'Å', u'å'}, {u'Ä', u'ä'}, {u'Ö', u'ö'}, {u'É', u'é'}, {u'Ü', u'ü'}};
+} // namespace
+
 QChar lowerSwedish(QChar c)
 {
     if (c >= u'A' && c <= u'Z')
         return QChar(c.unicode() + 32);
-    switch (c.unicode()) {
-    case u'Å': return u'å';
-    case u'Ä': return u'ä';
-    case u'Ö': return u'ö';
-    case u'É': return u'é';
-    case u'Ü': return u'ü';
-    default: return c;
-    }
+    for (const auto &[stor, liten] : SwedishLetters)
+        if (c == stor)
+            return liten;
+    return c;
 }
 
 QString withoutLeadingZero(const QString &s) { return s.startsWith(u'0') ? s.mid(1) : s; }
@@ -306,14 +308,10 @@ QChar upperSwedish(QChar c)
 {
     if (c >= u'a' && c <= u'z')
         return QChar(c.unicode() - 32);
-    switch (c.unicode()) {
-    case u'å': return u'Å';
-    case u'ä': return u'Ä';
-    case u'ö': return u'Ö';
-    case u'é': return u'É';
-    case u'ü': return u'Ü';
-    default: return c;
-    }
+    for (const auto &[stor, liten] : SwedishLetters)
+        if (c == liten)
+            return stor;
+    return c;
 }
 
 QString versaler(const QString &s)
