@@ -170,8 +170,6 @@ struct Pipeline
         QByteArray sql;
         std::function<void(qint64)> after;
         bool checks = false;
-        // Told the duplicates the server met too (Db::writeCounted).
-        std::function<void(qint64, qint64)> afterCounted;
     };
     // One request: the statements in it and what their answers are read for.
     struct Request
@@ -181,6 +179,9 @@ struct Pipeline
         bool begin = false;
         bool commit = false;
         bool now = false;
+        // Sent while an earlier request was unanswered: it goes no further
+        // unless that one committed (its first statement checks).
+        bool guarded = false;
     };
     int scopes = 0;
     // Savepoints open inside the transaction: their writes go at once, so that
@@ -194,8 +195,13 @@ struct Pipeline
     QList<Write> writes;
     // The first refusal of a write that waited, for the commit to throw.
     std::optional<DbError> refused;
-    // A commit sent without waiting (Db::sendCommit), its answer not read yet.
-    std::optional<Request> unanswered;
+    // Commits sent without waiting (Db::sendCommit), their answers not read
+    // yet, oldest first: at most `depth` of them.
+    QList<Request> unanswered;
+    int depth = 1;
+    // The number of the last commit sent so, which marks itself committed on
+    // the server when depth > 1.
+    quint64 sentCommits = 0;
     // The refusal of such a commit, kept until it is taken (Db::takeLateRefusal).
     std::optional<DbError> lateRefused;
     // A statement sent without waiting (DbRequests::sendAhead), its answer not read yet.
@@ -206,7 +212,7 @@ struct Pipeline
 
     bool idle() const
     {
-        return !beginWaits && writes.isEmpty() && !refused && !unanswered && !lateRefused && !ahead && !aheadFailed;
+        return !beginWaits && writes.isEmpty() && !refused && unanswered.isEmpty() && !lateRefused && !ahead && !aheadFailed;
     }
     void clear()
     {
@@ -339,10 +345,7 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
 {
     // The rows each statement changed, in order; the first refused ends the list.
     QList<qint64> changed;
-    changed.reserve(r.writes.size() + 2);
-    // The duplicates each statement met, where a write asks for them.
-    const bool counted = std::any_of(r.writes.cbegin(), r.writes.cend(), [](const Pipeline::Write &w) { return bool(w.afterCounted); });
-    QList<qint64> duplicates;
+    changed.reserve(r.writes.size() + 4);
     std::optional<DbError> fel;
     if (!sent || mysql_read_query_result(m) != 0) {
         fel.emplace(QString::fromUtf8(mysql_error(m)), int(mysql_errno(m)));
@@ -350,13 +353,15 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
         fel = eachAnswer(m, [&](MYSQL_RES *res) {
             // A statement that reads counts the rows it returned.
             changed << (res ? qint64(mysql_num_rows(res)) : qint64(mysql_affected_rows(m)));
-            if (counted)
-                duplicates << duplicatesIn(mysql_info(m));
         });
     }
-    const qsizetype first = r.begin ? 1 : 0;
+    const qsizetype first = (r.guarded ? 1 : 0) + (r.begin ? 1 : 0);
     const qsizetype sentWrites = first + r.writes.size();
-    const bool committed = r.commit && !fel && changed.size() == sentWrites + 1;
+    const bool committed = r.commit && changed.size() > sentWrites;
+    // Past its commit only the mark can fail: the unit holds, and the request
+    // after it goes no further than its check.
+    if (committed)
+        fel.reset();
     if (r.now && changed.size() == sentWrites) {
         // Every write before it went: the refusal is its own.
         if (fel && nowRefused)
@@ -378,13 +383,10 @@ bool readAnswers(MYSQL *m, Pipeline &p, const Pipeline::Request &r, bool sent, s
     } sending(p.sending);
     for (qsizetype i = 0; i < r.writes.size(); ++i) {
         const Pipeline::Write &w = r.writes.at(i);
-        if (!w.after && !w.afterCounted)
+        if (!w.after)
             continue;
         try {
-            if (w.afterCounted)
-                w.afterCounted(changed.value(first + i), duplicates.value(first + i, -1));
-            else
-                w.after(changed.value(first + i));
+            w.after(changed.value(first + i));
         } catch (const DbError &e) {
             if (!refused)
                 refused = e;
@@ -432,8 +434,8 @@ void Db::forgetStatements(const QString &connectionName)
     if (Pipeline *p = pipelineOf(connectionName)) {
         p->clear();
         p->ahead = false;
-        if (p->unanswered) {
-            p->unanswered.reset();
+        if (!p->unanswered.isEmpty()) {
+            p->unanswered.clear();
             p->lateRefused = DbError(DbError::noConnectionText());
         }
     }
@@ -482,9 +484,75 @@ SessionHold::~SessionHold()
         sessionHolds().erase(it);
 }
 
+namespace {
+// The session's mark of the last commit sent without waiting that the server
+// took, its last statement where depth > 1: a request sent behind it checks it first.
+QByteArray markText(quint64 n)
+{
+    return QByteArrayLiteral("SET @pelmoran_enhet = ") + QByteArray::number(n);
+}
+
+QByteArray guardText(quint64 n)
+{
+    return QByteArrayLiteral("IF NOT @pelmoran_enhet <=> ") + QByteArray::number(n)
+           + QByteArrayLiteral(" THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Enheten före togs inte'; END IF");
+}
+
+// Reads the answer of the oldest commit sent without waiting. A refusal
+// rolls its transaction back: the requests sent after it went no further
+// than their check, and their answers are read with it.
+void settleOldest(const QString &name, Pipeline &p)
+{
+    const Pipeline::Request r = p.unanswered.takeFirst();
+    const QSqlDatabase d = Db(name).database();
+    MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
+    // A unit begun meanwhile is undone with the refused one, and its rollback
+    // tells so: the copies it may be reading stay until then.
+    const bool laterUnit = openTransactions().contains(name);
+    if (!m) {
+        p.unanswered.clear();
+        p.lateRefused = DbError(DbError::noConnectionText());
+        if (!laterUnit)
+            tellUndone(name, true);
+        return;
+    }
+    std::optional<DbError> refused;
+    if (readAnswers(m, p, r, true, refused)) {
+        tellCommitted(name, true);
+        return;
+    }
+    while (!p.unanswered.isEmpty()) {
+        const Pipeline::Request later = p.unanswered.takeFirst();
+        std::optional<DbError> checked;
+        readAnswers(m, p, later, true, checked);
+    }
+    // The transaction is still open on the server: it ends here, before anything else goes.
+    mysql_real_query(m, "ROLLBACK", 8);
+    p.lateRefused = refused ? *refused : DbError(DbError::unexplainedText());
+    if (!laterUnit)
+        tellUndone(name, true);
+}
+
+// Reads the answer of the statement sent ahead, then those of the commits
+// sent without waiting until no more than `keep` wait.
+void settleTo(const QString &name, qsizetype keep)
+{
+    Pipeline *p = pipelineOf(name);
+    if (p && p->ahead) {
+        const QSqlDatabase d = Db(name).database();
+        readAheadAnswer(name, *p, d.isOpen() ? mysqlHandle(d) : nullptr);
+    }
+    while (p && p->unanswered.size() > keep)
+        settleOldest(name, *p);
+}
+} // namespace
+
 bool Db::sendCommit() const
 {
-    settle();
+    // As many commits as the pipeline's depth go unanswered: the oldest is
+    // read when one more would be too many.
+    if (const Pipeline *p = pipelineOf(m_connectionName))
+        settleTo(m_connectionName, p->depth - 1);
     throwIfEnded(m_connectionName);
     Pipeline *p = pipelineOf(m_connectionName);
     // As commit(): a transaction in which a statement sent ahead failed unseen
@@ -505,6 +573,16 @@ bool Db::sendCommit() const
     }
     openTransactions().remove(m_connectionName);
     Pipeline::Request r = takeRequest(*p, true, nullptr);
+    if (p->depth > 1) {
+        // Behind an unanswered commit the request goes no further unless that
+        // one was taken: a refused unit is still open on the server, and the
+        // begin would commit what it wrote so far.
+        if (!p->unanswered.isEmpty()) {
+            r.guarded = true;
+            r.sql.prepend(guardText(p->sentCommits) + ";\n");
+        }
+        r.sql += ";\n" + markText(++p->sentCommits);
+    }
     if (mysql_send_query(m, r.sql.constData(), (unsigned long)r.sql.size()) != 0) {
         // Not sent: read as any refused request, and the transaction's caller undoes it.
         if (!readAnswers(m, *p, r, false, p->refused) && p->refused) {
@@ -515,43 +593,14 @@ bool Db::sendCommit() const
         }
         return false;
     }
-    p->unanswered = std::move(r);
+    p->unanswered.append(std::move(r));
     tellListeners(m_connectionName, [](UnitListener *l) { l->commitSent(); });
     return true;
 }
 
 void Db::settle() const
 {
-    Pipeline *p = pipelineOf(m_connectionName);
-    if (p && p->ahead) {
-        const QSqlDatabase d = database();
-        readAheadAnswer(m_connectionName, *p, d.isOpen() ? mysqlHandle(d) : nullptr);
-    }
-    if (!p || !p->unanswered)
-        return;
-    const Pipeline::Request r = std::move(*p->unanswered);
-    p->unanswered.reset();
-    const QSqlDatabase d = database();
-    MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
-    // A unit begun meanwhile is undone with the refused one, and its rollback
-    // tells so: the copies it may be reading stay until then.
-    const bool laterUnit = transactionOpen();
-    if (!m) {
-        p->lateRefused = DbError(DbError::noConnectionText());
-        if (!laterUnit)
-            tellUndone(m_connectionName, true);
-        return;
-    }
-    std::optional<DbError> refused;
-    if (readAnswers(m, *p, r, true, refused)) {
-        tellCommitted(m_connectionName, true);
-        return;
-    }
-    // The transaction is still open on the server: it ends here, before anything else goes.
-    mysql_real_query(m, "ROLLBACK", 8);
-    p->lateRefused = refused ? *refused : DbError(DbError::unexplainedText());
-    if (!laterUnit)
-        tellUndone(m_connectionName, true);
+    settleTo(m_connectionName, 0);
 }
 
 bool Db::writesWait() const
@@ -667,28 +716,7 @@ void Db::write(const QString &sql, std::function<void(qint64)> after, bool check
     // The transaction fails at its commit: what follows would be undone with it.
     if (p->refused)
         return;
-    p->writes.append({sql.toUtf8(), std::move(after), checks, {}});
-}
-
-void DbRequests::writeCounted(const Db &db, const QString &sql, std::function<void(qint64, qint64)> after)
-{
-    const QString &name = db.connectionName();
-    throwIfEnded(name);
-    Pipeline *p = pipelineOf(name);
-    if (!p || p->scopes == 0 || p->savepoints > 0 || p->atOnce > 0 || p->sending || !db.transactionOpen()) {
-        QSqlQuery q = db.execDirect(sql);
-        const qint64 changed = q.numRowsAffected();
-        const qint64 duplicates = db.keptDuplicates();
-        if (after)
-            after(changed, duplicates);
-        return;
-    }
-    if (p->refused)
-        return;
-    Pipeline::Write w;
-    w.sql = sql.toUtf8();
-    w.afterCounted = std::move(after);
-    p->writes.append(std::move(w));
+    p->writes.append({sql.toUtf8(), std::move(after), checks});
 }
 
 QSqlQuery DbRequests::readNow(const Db &db, const QString &sql)
@@ -1122,7 +1150,7 @@ bool Db::reconnectIfLost() const
     if (transactionOpen())
         return false;
     // A commit still answering: the connection is in use, its answer tells whether it holds.
-    if (const Pipeline *p = pipelineOf(m_connectionName); p && p->unanswered)
+    if (const Pipeline *p = pipelineOf(m_connectionName); p && !p->unanswered.isEmpty())
         return false;
     // A reopen that was refused is tried again, as is a connection a statement found gone.
     if (Connection::isLost(m_connectionName)) {
@@ -1155,7 +1183,7 @@ bool Db::inTransaction() const
     if (const Pipeline *p = pipelineOf(m_connectionName); p && p->beginWaits)
         return true;
     // A commit still answering ends the transaction it was sent in, taken or refused (settle).
-    if (const Pipeline *p = pipelineOf(m_connectionName); p && p->unanswered)
+    if (const Pipeline *p = pipelineOf(m_connectionName); p && !p->unanswered.isEmpty())
         return false;
     // Every answer of the server carries its status flags, the open transaction among them.
     if (const MYSQL *m = mysqlHandle(openDatabase()))
@@ -1270,16 +1298,20 @@ WritesAtOnce::~WritesAtOnce()
         --p->atOnce;
 }
 
-WritePipeline::WritePipeline(const Db &db)
+WritePipeline::WritePipeline(const Db &db, int depth)
     : m_connectionName(db.connectionName())
 {
     // Only where the client library takes several statements in one request.
     const QSqlDatabase d = db.database();
     MYSQL *m = d.isOpen() ? mysqlHandle(d) : nullptr;
-    if (m && (m->client_flag & CLIENT_MULTI_STATEMENTS))
-        ++pipelines()[m_connectionName].scopes;
-    else
+    if (m && (m->client_flag & CLIENT_MULTI_STATEMENTS)) {
+        Pipeline &p = pipelines()[m_connectionName];
+        ++p.scopes;
+        m_formerDepth = p.depth;
+        p.depth = std::max(p.depth, depth);
+    } else {
         m_connectionName.clear();
+    }
 }
 
 WritePipeline::~WritePipeline()
@@ -1300,6 +1332,7 @@ WritePipeline::~WritePipeline()
         }
     }
     --p->scopes;
+    p->depth = m_formerDepth;
     // A transaction still open keeps what waits for its own commit or rollback.
     if (p->scopes == 0 && p->atOnce == 0 && p->idle())
         pipelines().remove(m_connectionName);

@@ -78,9 +78,11 @@ public:
     // Under a WritePipeline, sends the transaction's commit with what waits and
     // does not wait for the answer: the caller goes on with its next unit of
     // work while the server writes this one. The connection's next statement
-    // (or settle()) reads the answer first; a refusal then rolls the
-    // transaction back and is kept for takeLateRefusal(), and a commit of a
-    // later transaction throws it until it is taken. Where the request cannot
+    // (or settle()) reads the answer first, and so does a sendCommit() that
+    // would leave more commits unanswered than the pipeline's depth; a
+    // refusal then rolls the transaction back, undoes the commits sent after
+    // it as well, and is kept for takeLateRefusal(), and a commit of a later
+    // transaction throws it until it is taken. Where the request cannot
     // hold the commit (a write that checks, a refusal already met, savepoints,
     // writes at once) it commits as commit() does. Returns whether the answer
     // waits.
@@ -158,15 +160,19 @@ private:
 // While one lives, the writes (Db::write) of the connection's transactions
 // wait for their commit and go with it, and a transaction is begun with its
 // first statement: one request per unit of work instead of one per statement.
-// A transaction in which nothing was written costs no request at all.
+// A transaction in which nothing was written costs no request at all. Up to
+// `depth` commits go without waiting for their answers (Db::sendCommit),
+// each behind the one before: it goes no further on the server unless that
+// one was taken, so that a refusal of one undoes those sent after it too.
 class WritePipeline
 {
 public:
-    explicit WritePipeline(const Db &db);
+    explicit WritePipeline(const Db &db, int depth = 1);
     ~WritePipeline();
     WritePipeline(const WritePipeline &) = delete;
     WritePipeline &operator=(const WritePipeline &) = delete;
 
 private:
     QString m_connectionName;
+    int m_formerDepth = 1;
 };

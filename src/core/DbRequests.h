@@ -12,11 +12,6 @@
 // of Db would send that first on its own.
 namespace DbRequests {
 
-// As Db::write(), with `after` told also how many rows the statement met as
-// duplicates and left as they were (as Db::keptDuplicates() tells it of that
-// statement; -1 when the server said nothing of it), however long it waited.
-void writeCounted(const Db &db, const QString &sql, std::function<void(qint64 changed, qint64 keptDuplicates)> after);
-
 // A reading statement written out whole (nothing bound), run at once on the
 // connection as it is (as the data module's kept statements run: a lost
 // connection is not opened again under it); its rows as Db::execDirect()

@@ -499,20 +499,22 @@ QString getovregrans(Tdm &dm, const QString &varnamn)
 
 namespace {
 // The insert of the rows `v` ("SELECT n, datum, bana, lopp, senaste, besta" each).
-QString insertMtid(const QStringList &v)
+QString insertMtid(const QStringList &v, bool nyaBara = false)
 {
     // The new rows' ids follow the table's highest, read by the statement itself
     // (a locking read: a second writer waits for this one's commit), so that
     // they are the table's next ones however many clients write. A race the
     // table holds a row of keeps it when it has a latest time; else it takes
     // the new means, as a second reference of the race would give it them.
-    return QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
-                          "SELECT h.id + v.n, v.datum, v.bana, v.lopp, v.senaste, v.besta "
-                          "FROM (SELECT IFNULL(MAX(id), 0) AS id FROM mtid) h CROSS JOIN (")
-           + v.join(QStringLiteral(" UNION ALL "))
-           + QStringLiteral(") v WHERE TRUE ON DUPLICATE KEY UPDATE "
-                            "besta = IF(mtid.senaste > 0, mtid.besta, VALUES(besta)), "
-                            "senaste = IF(mtid.senaste > 0, mtid.senaste, VALUES(senaste))");
+    const QString sql = QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
+                                       "SELECT h.id + v.n, v.datum, v.bana, v.lopp, v.senaste, v.besta "
+                                       "FROM (SELECT IFNULL(MAX(id), 0) AS id FROM mtid) h CROSS JOIN (")
+                        + v.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") v");
+    if (nyaBara)
+        return sql;
+    return sql + QStringLiteral(" WHERE TRUE ON DUPLICATE KEY UPDATE "
+                                "besta = IF(mtid.senaste > 0, mtid.besta, VALUES(besta)), "
+                                "senaste = IF(mtid.senaste > 0, mtid.senaste, VALUES(senaste))");
 }
 } // namespace
 
@@ -525,7 +527,7 @@ QString insertMtidSql(int rader)
     return insertMtid(v);
 }
 
-QString insertMtidText(const QList<QVariantList> &rader)
+QString insertMtidText(const QList<QVariantList> &rader, bool nyaBara)
 {
     static const char *const Namn[] = {"datum", "bana", "lopp", "senaste", "besta"};
     QStringList v;
@@ -544,5 +546,5 @@ QString insertMtidText(const QList<QVariantList> &rader)
         }
         v << s;
     }
-    return v.isEmpty() ? QString() : insertMtid(v);
+    return v.isEmpty() ? QString() : insertMtid(v, nyaBara);
 }

@@ -71,5 +71,7 @@ QString insertMtidSql(int rader);
 // The same insert with each row's values written in, in the order
 // (datum, bana, lopp, senaste, besta) as statement text (sqlValueText), so
 // that it can go in one request with the writes that wait. Empty when a
-// value cannot be written so (it is then bound, by insertMtidSql).
-QString insertMtidText(const QList<QVariantList> &rader);
+// value cannot be written so (it is then bound, by insertMtidSql). With
+// `nyaBara` a race the table holds a row of already refuses the statement
+// (a duplicate key) instead of keeping its row.
+QString insertMtidText(const QList<QVariantList> &rader, bool nyaBara = false);

@@ -584,29 +584,14 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
             varden << n.datum << n.bana << n.lopp << n.senaste << n.besta;
             perRad << QVariantList{n.datum, n.bana, n.lopp, n.senaste, n.besta};
         }
-        // Written out, the insert goes in one request with the race's writes
-        // that wait for it, instead of after them with a prepare of its own.
-        const QString text = insertMtidText(perRad);
         // In the update run it waits for the race's commit, and so does its
         // answer: a refusal fails the race at its commit, and the race is run
         // again with its writes at once, where the refused row is passed over.
-        if (!text.isEmpty() && dm.retriesRefusedRaces && dm.db().writesWait()) {
-            QStringList nycklar;
-            for (const NyMtid &n : rader)
-                nycklar << RaceHistoryCache::mtidNyckel(n.datum, n.bana, n.lopp);
-            const qint64 antal = rader.size();
-            DbRequests::writeCounted(dm.db(), text, [sjalv = s->m_sjalv, nycklar, antal, loppNr = s->m_loppNr](qint64 andrade, qint64 dubbletter) {
-                HorseHistoryStore *const store = *sjalv;
-                if (!store || (andrade == antal && dubbletter == 0))
-                    return;
-                for (const QString &k : nycklar) {
-                    store->m_races.mtidGlom(k);
-                    store->mtidSkriven(k);
-                }
-                // A later race may have been answered from them.
-                if (store->m_loppNr != loppNr)
-                    store->m_mtidGlomda = true;
-            });
+        // Written out, the insert goes in one request with the race's writes.
+        const bool vantar = dm.retriesRefusedRaces && dm.db().writesWait();
+        const QString text = insertMtidText(perRad, vantar);
+        if (!text.isEmpty() && vantar) {
+            dm.db().write(text);
             return;
         }
         qint64 andrade = 0;
@@ -644,20 +629,6 @@ void HorseHistoryStore::skrivMtid(Tdm &dm)
             nekad(s, n, e);
         }
     }
-}
-
-void HorseHistoryStore::loppBorjar(Tdm &dm)
-{
-    if (HorseHistoryStore *s = dm.horseHistory) {
-        ++s->m_loppNr;
-        s->m_mtidGlomda = false;
-    }
-}
-
-bool HorseHistoryStore::mtidAndradesUnderLoppet(Tdm &dm)
-{
-    const HorseHistoryStore *s = dm.horseHistory;
-    return s && s->m_mtidGlomda;
 }
 
 void HorseHistoryStore::nekad(HorseHistoryStore *s, const NyMtid &n, const DbError &e)

@@ -200,12 +200,7 @@ private:
 class HorseHistoryStore
 {
 public:
-    explicit HorseHistoryStore(qsizetype maxRader = 300000)
-        : m_maxRader(maxRader)
-        , m_sjalv(std::make_shared<HorseHistoryStore *>(this))
-    {
-    }
-    ~HorseHistoryStore() { *m_sjalv = nullptr; }
+    explicit HorseHistoryStore(qsizetype maxRader = 300000) : m_maxRader(maxRader) {}
     HorseHistoryStore(const HorseHistoryStore &) = delete;
     HorseHistoryStore &operator=(const HorseHistoryStore &) = delete;
     void clear();
@@ -278,18 +273,14 @@ public:
     // happens to measure: it is passed over, the others go in, and the look-ups
     // find the race without a row again; the refusal is kept for the run to
     // name that race (nekadeMtid). An error that ends the unit of work is the
-    // caller's.
+    // caller's. Where the race's writes wait for its commit (Db::writesWait) in
+    // a run that runs a refused race again with its writes at once, the insert
+    // waits with them and takes new rows only: a race the table holds a row of
+    // already (another client wrote it meanwhile) refuses the race at its
+    // commit, before any race worked out from the look-ups goes, and the race
+    // is run again with its writes at once, where the table's row is kept and
+    // the look-ups ask it.
     static void skrivMtid(Tdm &dm);
-    // Where the race's writes wait for its commit (Db::writesWait) in a run
-    // that runs a refused race again with its writes at once, skrivMtid's
-    // insert waits with them, and its answer may come only while the next
-    // race is worked out. A race's work begins with `loppBorjar`; before its
-    // commit `mtidAndradesUnderLoppet` says whether the answer of an earlier
-    // race's insert came meanwhile and had the look-ups forget rows they may
-    // have answered this race from (the table held the race already): the
-    // race is then to be worked out again.
-    static void loppBorjar(Tdm &dm);
-    static bool mtidAndradesUnderLoppet(Tdm &dm);
     // A machine-time row the table refused, of race `datum`, `bana`, `lopp`, with the server's text.
     struct NekadMtid
     {
@@ -392,12 +383,6 @@ private:
     quint64 m_lasLoppUtgava = 0;
     quint64 m_lasLoppSvagare = 0;
     QSet<int> m_lasLoppHastar;
-    // The race being worked out, counted; whether an insert's late answer
-    // had the look-ups forget rows since it began.
-    quint64 m_loppNr = 0;
-    bool m_mtidGlomda = false;
-    // The store while it lives, for answers that come after it.
-    std::shared_ptr<HorseHistoryStore *> m_sjalv;
     HorseHistoryPrefetch *m_forut = nullptr;
     // Counted up whenever the store drops what it holds (clear): what was read
     // ahead before then is not used.

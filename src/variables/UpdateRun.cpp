@@ -643,7 +643,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
     TimeStatementScope tidssatser(dm);
     // A race's begin goes with its first statement, and its write of the
     // starts with its commit: fewer requests a race.
-    const WritePipeline samlat(db);
+    // Two races' commits go unanswered at a time: the server writes one
+    // while the next waits behind it, and the run works out the one after.
+    const WritePipeline samlat(db, 2);
     // A race refused at its commit is run again with its writes at once (below).
     const QScopedValueRollback<bool> omkorning(dm.retriesRefusedRaces, true);
     // The post-time conversion table is only read by the run: each cell once.
@@ -809,8 +811,8 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         return fel && UnitErrors::connectionLost(*fel);
     };
 
-    // A race whose commit went without waiting for its answer: the next race
-    // is worked out while the server writes it. What the race left in the
+    // A race whose commit went without waiting for its answer: the next races
+    // are worked out while the server writes it. What the race left in the
     // run's bookkeeping, to be undone should the commit be refused.
     struct Skickat
     {
@@ -821,24 +823,43 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         bool utanBana = false;
         int avvisade = 0; // the rows it named as refused, last in r.avvisade
     };
-    std::optional<Skickat> skickat;
-    // The race sent before was refused at its commit (rolled back on the
-    // server): what it left in the run is undone, and the caller runs it again.
-    auto angraSkickat = [&]() -> int {
-        const Skickat s = *skickat;
-        skickat.reset();
-        r.starter -= s.starter;
-        --r.lopp;
-        r.avvisade.resize(r.avvisade.size() - s.avvisade);
-        dag.summerade.removeOne(s.tvlid);
-        if (s.utanBana)
-            dag.utanBana.removeOne(s.tvlid);
-        dstvl.setLoadedValue(s.rad, QStringLiteral("division"), s.division);
-        return s.rad;
+    // The races sent so, oldest first (at most the pipeline's depth): each
+    // leaves as the server's answer says it was taken. One refused undoes
+    // those sent after it as well (the server did not go on to them).
+    struct Skickade : UnitListener
+    {
+        QList<Skickat> lopp;
+        void committed(bool sent) override
+        {
+            if (sent && !lopp.isEmpty())
+                lopp.removeFirst();
+        }
+        void undone(bool) override {}
+    } skickade;
+    const KeptCopy skickadeHors(dm, &skickade);
+    // The races sent before were refused at a commit (rolled back on the
+    // server), or their answers lost: what they left in the run is undone, and
+    // the caller runs them again, in the order they are returned.
+    auto angraSkickade = [&]() -> QList<int> {
+        QList<int> rader;
+        while (!skickade.lopp.isEmpty()) {
+            const Skickat s = skickade.lopp.takeLast();
+            r.starter -= s.starter;
+            --r.lopp;
+            r.avvisade.resize(r.avvisade.size() - s.avvisade);
+            dag.summerade.removeOne(s.tvlid);
+            if (s.utanBana)
+                dag.utanBana.removeOne(s.tvlid);
+            dstvl.setLoadedValue(s.rad, QStringLiteral("division"), s.division);
+            rader.prepend(s.rad);
+        }
+        return rader;
     };
+    // A run that cannot go on leaves the races undone so with the rest.
+    int restenFran = -1;
 
-    // Whether the commit of the race sent before went unanswered because the
-    // connection was lost (not refused): the server may hold it whole.
+    // Whether the commits of the races sent before went unanswered because the
+    // connection was lost (not refused): the server may hold them whole.
     bool skickatObesvarat = false;
 
     // A day's end whose commit went without waiting for its answer: the next
@@ -884,9 +905,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                    .arg(s.dag.datum, s.dag.bana, sent.text()));
     };
     // Runs race `i` of the period, from attempt `forstaForsok`. False when the
-    // race sent before it turned out refused or unanswered: this race is
-    // undone too, and both are to be run again. `obesvarat`: a commit of the
-    // race went unanswered before, so that the server may hold it written.
+    // races (or the day's end) sent before it turned out refused or
+    // unanswered: this race is undone too, and all are to be run again.
+    // `obesvarat`: a commit of the race went unanswered before, so that the
+    // server may hold it written.
     auto korLopp = [&](int i, int forstaForsok, bool obesvarat) -> bool {
         dstvl.moveTo(i);
         const int tvlid = dstvl.asInteger(QStringLiteral("id"));
@@ -915,7 +937,6 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
             RefusedRows avvisade(dm);
             try {
                 forbindIgen();
-                HorseHistoryStore::loppBorjar(dm);
                 // As the server holds it, when the connection was opened again.
                 division = dstvl.value(i, QStringLiteral("division"));
                 dstvl.moveTo(i);
@@ -1033,18 +1054,15 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // be writing the race sent before: under the run's pipeline they
                 // wait for the commit, and no answer is needed to make them.
                 const bool helt = skrivningar.write();
-                // The answer of the race sent before, read now if it has not
-                // been: should it have had the look-ups forget machine-time rows
-                // (another client wrote those races meanwhile), this race may
-                // have been worked out from them, and is worked out again (its
-                // writes that wait go with its rollback).
-                db.settle();
-                if (HorseHistoryStore::mtidAndradesUnderLoppet(dm))
-                    throw DbError(QStringLiteral("maskintider som loppet räknades från skrevs av en annan klient"));
                 // The first attempt's commit goes without waiting for its answer,
-                // which the next race's first statement reads.
+                // which a later race's commit reads (or the next statement that
+                // is not a race's write).
                 bool vantar = false;
                 commitSkickad = true;
+                // Behind a day's end that waits for its answer the race goes
+                // once that is read: a refusal there is met as today's.
+                if (dagSkickad)
+                    db.settle();
                 if (forsok == 1)
                     vantar = tx.sendCommit();
                 else
@@ -1064,16 +1082,15 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 const bool dagensBana = utanBana && !skrivningar.assignmentsWritten();
                 if (dagensBana)
                     dag.utanBana << tvlid;
-                skickat.reset();
                 if (vantar)
-                    skickat = Skickat{i, tvlid, division, int(dsprog.recordCount()), dagensBana, int(avvisade.rows.size())};
+                    skickade.lopp.append(Skickat{i, tvlid, division, int(dsprog.recordCount()), dagensBana, int(avvisade.rows.size())});
                 return true;
             } catch (const std::exception &e) {
                 // What the race wrote is undone (the data module forgot its copies).
                 if (dagensStarter)
                     dagensStarter->cancel();
                 // A refused commit of the race (or day's end) sent before undoes this one as well.
-                const std::optional<DbError> sent = skickat || dagSkickad ? db.takeLateRefusal() : std::nullopt;
+                const std::optional<DbError> sent = !skickade.lopp.isEmpty() || dagSkickad ? db.takeLateRefusal() : std::nullopt;
                 if (!sent)
                     dagslutTagen();
                 ovisst = ovisst || forlorad(e) || (sent && UnitErrors::connectionLost(*sent));
@@ -1092,15 +1109,20 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 if (sent && utanServer && dagSkickad) {
                     dagslutUtanServer(*sent);
                 } else if (sent && utanServer) {
-                    const int rad = angraSkickat();
+                    const QList<int> rader = angraSkickade();
                     if (UnitErrors::connectionLost(*sent)) {
-                        // Whether the race sent before got through cannot be known.
-                        ovisstLopp(rad);
-                    } else {
+                        // Whether the races sent before got through cannot be known.
+                        for (int rad : rader)
+                            ovisstLopp(rad);
+                    } else if (!rader.isEmpty()) {
+                        // The first was refused; the server went no further with those after it.
+                        const int rad = rader.first();
                         ++r.felLopp;
                         dag.felade << dstvl.value(rad, QStringLiteral("id")).toInt();
                         misslyckat(rad, QStringLiteral("lopp ") + text(dstvl.value(rad, QStringLiteral("lopp"))), *sent);
                         stannaVidLopp(rad, *sent);
+                        if (rader.size() > 1)
+                            restenFran = rader.at(1);
                     }
                 } else if (sent) {
                     skickatObesvarat = UnitErrors::connectionLost(*sent);
@@ -1194,6 +1216,26 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         korDagslut(s.dag, s.rad, 2, UnitErrors::connectionLost(*sent), false);
     };
 
+    // The races sent before, refused or unanswered, run again in order with
+    // each write at once. A run that cannot go on names those it did not run
+    // again as not known when their answers were lost (the server may hold
+    // them), else leaves them with the rest.
+    auto korSkickadeIgen = [&](bool obesvarat) {
+        const QList<int> rader = angraSkickade();
+        for (qsizetype k = 0; k < rader.size(); ++k) {
+            korLopp(rader.at(k), 2, obesvarat);
+            if (!utanServer)
+                continue;
+            if (obesvarat) {
+                for (qsizetype j = k + 1; j < rader.size(); ++j)
+                    ovisstLopp(rader.at(j));
+            } else if (k + 1 < rader.size()) {
+                restenFran = rader.at(k + 1);
+            }
+            return;
+        }
+    };
+
     for (int i = 0; i < antal; ++i) {
         const int tvlid = dstvl.value(i, QStringLiteral("id")).toInt();
         const QString datum = sqlDateText(dstvl.value(i, QStringLiteral("datum")));
@@ -1219,17 +1261,17 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         // Without a server the rest of the period is left as it is, and the
         // day's end too: it would rank the day over races never written.
         auto lamnaResten = [&](int fran) {
-            r.ejUpptagna = antal - fran;
+            r.ejUpptagna = antal - (restenFran >= 0 ? std::min(fran, restenFran) : fran);
             r.ejAvslutade << dag.datum + QLatin1Char(' ') + dag.bana;
             igenFran(dag.datum);
         };
         if (!korLopp(i, 1, false)) {
-            // Both once more with each write at once, from the rows as the table holds them.
+            // All once more with each write at once, from the rows as the table holds them.
             if (dagSkickad) {
                 const DagSkickad forra = angraDagslut();
                 korDagslut(forra.dag, forra.rad, 2, skickatObesvarat, false);
             } else {
-                korLopp(angraSkickat(), 2, skickatObesvarat);
+                korSkickadeIgen(skickatObesvarat);
             }
             if (utanServer) {
                 lamnaResten(i);
@@ -1253,7 +1295,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
         }
         if (sistaForDagen) {
             // The day's last race is answered before the day's end counts its races.
-            if (skickat) {
+            if (!skickade.lopp.isEmpty()) {
                 // Meanwhile the next day's starts read ahead are taken, when none of
                 // its races is among those whose starts the day's end writes (the
                 // race ids from the day's first race to its last): nothing the run
@@ -1265,13 +1307,12 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                         nastaStarter = taDagensStarter(dm, dstvl, i + 1);
                 }
                 if (const std::optional<DbError> sent = db.takeLateRefusal()) {
-                    // The race is run again: the next day's start reads its starts.
+                    // The races are run again: the next day's start reads their starts.
                     nastaStarter.reset();
                     ovisst = ovisst || UnitErrors::connectionLost(*sent);
-                    korLopp(angraSkickat(), 2, UnitErrors::connectionLost(*sent));
+                    korSkickadeIgen(UnitErrors::connectionLost(*sent));
                 }
             }
-            skickat.reset();
             // A day's end sent before and not answered yet (no race of this day
             // was committed since) is answered before this day's end.
             dagslutBesvaras();

@@ -366,34 +366,6 @@ private Q_SLOTS:
         QVERIFY(!db().inTransaction());
     }
 
-    // A counted write waits for the commit and hears, with its answer, how
-    // many rows it changed and the server's count of duplicates.
-    void aCountedWriteHearsItsDuplicates()
-    {
-        db().execDirect(QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (1, 1), (2, 2)"));
-        const WritePipeline p(db());
-        QList<qint64> svar;
-        {
-            Transaction t(db());
-            DbRequests::writeCounted(db(),
-                                     QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (1, 1), (2, 5), (3, 3) "
-                                                    "ON DUPLICATE KEY UPDATE tal = VALUES(tal)"),
-                                     [&](qint64 andrade, qint64 dubbletter) { svar << andrade << dubbletter; });
-            QVERIFY(svar.isEmpty());
-            t.commit();
-        }
-        // One new (1), one updated (2), one kept (0), as the server counts them.
-        QCOMPARE(svar, (QList<qint64>{3, 1}));
-        QCOMPARE(db().scalar(QStringLiteral("SELECT SUM(tal) FROM vantrad")).toInt(), 9);
-        // The same as keptDuplicates() says of the statement run at once.
-        svar.clear();
-        DbRequests::writeCounted(db(),
-                                 QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (1, 1), (2, 6) "
-                                                "ON DUPLICATE KEY UPDATE tal = VALUES(tal)"),
-                                 [&](qint64 andrade, qint64 dubbletter) { svar << andrade << dubbletter; });
-        QCOMPARE(svar, (QList<qint64>{2, db().keptDuplicates()}));
-    }
-
     // Values written into a statement's text go only where a value is bound:
     // a question mark inside quotes stays, and a value that must be bound, or
     // places and values that differ in number, leave nothing written.
@@ -696,6 +668,45 @@ private Q_SLOTS:
             QVERIFY(!t.sendCommit());
         }
         QCOMPARE(idn(), (QList<int>{1, 2, 5, 6}));
+    }
+
+    // Two commits go unanswered at a time; a third reads the first's answer
+    // before it goes. A commit sent behind a refused one goes no further on
+    // the server: the refused transaction is still open there with what it
+    // wrote before the refusal, and the begin of the one behind it must not
+    // commit that. Both are undone, the refusal is the first's, and the
+    // connection goes on.
+    void twoCommitsWithoutWaiting()
+    {
+        const WritePipeline p(db(), 2);
+        auto skicka = [this](const QList<int> &ids) {
+            Transaction t(db());
+            for (int id : ids)
+                db().write(infoga(id));
+            return t.sendCommit();
+        };
+        QVERIFY(skicka({1}));
+        QVERIFY(skicka({2}));
+        QVERIFY(skicka({3}));
+        QCOMPARE(idn(), (QList<int>{1, 2, 3}));
+        QVERIFY(!db().takeLateRefusal());
+
+        QVERIFY(skicka({4, 1}));
+        QVERIFY(skicka({5}));
+        {
+            Transaction t(db());
+            db().write(infoga(6));
+            QVERIFY_THROWS_EXCEPTION(DbError, t.sendCommit());
+        }
+        const std::optional<DbError> fel = db().takeLateRefusal();
+        QVERIFY(fel);
+        QVERIFY2(fel->text().contains(QStringLiteral("Duplicate")), qPrintable(fel->text()));
+        QCOMPARE(idn(), (QList<int>{1, 2, 3}));
+        QVERIFY(!db().inTransaction());
+
+        QVERIFY(skicka({7}));
+        QVERIFY(skicka({8}));
+        QCOMPARE(idn(), (QList<int>{1, 2, 3, 7, 8}));
     }
 
     // The pipeline's end reads an answer still waiting.

@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "Connection.h"
 #include "Clock.h"
 #include "DriverFigures.h"
 #include "Maskintid.h"
@@ -14,6 +15,7 @@
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -412,6 +414,53 @@ private Q_SLOTS:
                  QStringLiteral("J 1,M 130,S 150"));
         if (kopia->mtidrad("2025-05-01", "J", "4", rad))
             QCOMPARE(rad.senaste, 1.0);
+    }
+
+    // In a run whose race writes wait for the race's commit, the kept rows
+    // wait with them and go in as new rows only: a race another client wrote
+    // a row of meanwhile (after the look-up found none) refuses the race at
+    // its commit, leaving that client's row as it is, for the race to be run
+    // again with its writes at once (above). Undisturbed, they go in with it.
+    void keptRowsWaitForTheRacesCommit()
+    {
+        fixtur(1, 0, 6);
+        exec("DELETE FROM mtid");
+        HorseHistoryStore store;
+        dm().horseHistory = &store;
+        auto bort = qScopeGuard([this] { dm().horseHistory = nullptr; });
+        const QScopedValueRollback<bool> omkorning(dm().retriesRefusedRaces, true);
+        StartUpdateScope scope(dm(), 10);
+        RaceHistoryCache *kopia = RaceHistoryCache::active(dm());
+        QVERIFY(kopia);
+        const QString annan = m_t->connectionName() + QStringLiteral("_annan");
+        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
+        auto stang = qScopeGuard([&] { Connection::close(annan); });
+        const WritePipeline samlat(db());
+        for (const bool andraSkriver : {false, true}) {
+            const QString datum = andraSkriver ? QStringLiteral("2025-05-02") : QStringLiteral("2025-05-01");
+            for (const char *bana : {"S", "J"})
+                kopia->mtidradLast(datum, bana, "4", {});
+            Transaction tx(db());
+            lagramaskintid(dm(), datum, "S", "4", 300, 290, 2);
+            lagramaskintid(dm(), datum, "J", "4", 280, 284, 2);
+            if (andraSkriver)
+                Db(annan).exec(QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) VALUES (901, ?, 'J', 4, 1, 1)"),
+                               {datum});
+            HorseHistoryStore::skrivMtid(dm());
+            QVERIFY(db().writesWait());
+            if (!andraSkriver) {
+                tx.commit();
+                continue;
+            }
+            try {
+                tx.commit();
+                QFAIL("the race was committed over another client's row");
+            } catch (const DbError &e) {
+                QVERIFY2(e.text().contains(QStringLiteral("Duplicate")), qPrintable(e.text()));
+            }
+        }
+        QCOMPARE(db().scalar("SELECT GROUP_CONCAT(datum, ' ', bana, ' ', senaste ORDER BY datum, bana) FROM mtid").toString(),
+                 QStringLiteral("2025-05-01 J 140,2025-05-01 S 150,2025-05-02 J 1"));
     }
 
     // A race the run has written answers the machine-time reference of a later race

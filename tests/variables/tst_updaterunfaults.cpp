@@ -816,7 +816,8 @@ private Q_SLOTS:
 
     // A race's commit goes through on the server, but the connection is cut
     // before its answer reaches the run, and the server then stays down. The
-    // run cannot know whether the race was written: it names it as not known,
+    // run cannot know whether the race was written, nor the race sent before
+    // it whose answer it had not read yet: it names both as not known,
     // neither as written nor as left as it was, and says so. The race is
     // written whole.
     void unansweredCommitIsNotKnown()
@@ -824,9 +825,14 @@ private Q_SLOTS:
         const int after = 5;
         const int tvlid = antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET ?", {after - 1});
         QCOMPARE(antal("SELECT COUNT(*) FROM tvl WHERE datum = (SELECT MIN(datum) FROM tvl) AND id <= ?", {tvlid}), after);
-        const QString namn = a().scalar("SELECT datum FROM tvl WHERE id = ?", {tvlid}).toDate().toString(Qt::ISODate) + ' '
-                             + a().scalar("SELECT bana FROM tvl WHERE id = ?", {tvlid}).toString() + " lopp "
-                             + a().scalar("SELECT lopp FROM tvl WHERE id = ?", {tvlid}).toString();
+        auto namnPa = [this](int id) {
+            return a().scalar("SELECT datum FROM tvl WHERE id = ?", {id}).toDate().toString(Qt::ISODate) + ' '
+                   + a().scalar("SELECT bana FROM tvl WHERE id = ?", {id}).toString() + " lopp "
+                   + a().scalar("SELECT lopp FROM tvl WHERE id = ?", {id}).toString();
+        };
+        const QString namn = namnPa(tvlid);
+        // The race before it: the run sends two races' commits before it reads the first's answer.
+        const QString forra = namnPa(antal("SELECT id FROM tvl ORDER BY datum, id LIMIT 1 OFFSET ?", {after - 2}));
         const QString vakt = QStringLiteral("faults_watch");
         Connection::open(vakt, TestDb::serverParams(m_a->databaseName()));
         auto stang = qScopeGuard([&] { Connection::close(vakt); });
@@ -847,12 +853,13 @@ private Q_SLOTS:
         QVERIFY(skuren);
         QVERIFY2(r.misslyckade.isEmpty(), qPrintable(r.misslyckade.join('\n')));
         QCOMPARE(r.felLopp, 0);
-        QCOMPARE(r.ovissa, QStringList{namn});
-        QCOMPARE(r.lopp, after - 1);
+        // Both races whose commits were unanswered at the cut are not known.
+        QCOMPARE(r.ovissa, (QStringList{forra, namn}));
+        QCOMPARE(r.lopp, after - 2);
         QCOMPARE(r.ejUpptagna, m_antalLopp - after);
         const QString text = avbrottstext(r);
-        QVERIFY2(text.contains(QStringLiteral("%1 lopp uppdaterades").arg(after - 1)), qPrintable(text));
-        QVERIFY2(text.contains("Om " + namn + " sparades går inte att avgöra"), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("%1 lopp uppdaterades").arg(after - 2)), qPrintable(text));
+        QVERIFY2(text.contains("Om " + forra + ", " + namn + " sparades går inte att avgöra"), qPrintable(text));
         // The race is written whole: its sums, and its starts as an undisturbed run leaves them.
         QCOMPARE(antal("SELECT COUNT(*) FROM tvlsum WHERE id = ?", {tvlid}), 1);
         const TableRows b = tableRows(m_b->db(), "prog");
