@@ -1059,8 +1059,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 // is not a race's write).
                 bool vantar = false;
                 commitSkickad = true;
-                // Behind a day's end that waits for its answer the race goes
-                // once that is read: a refusal there is met as today's.
+                // Behind a day's end still waiting for its answer the race goes
+                // only once that is read: a refusal there fails this commit,
+                // and the day's end is ended again before the race.
                 if (dagSkickad)
                     db.settle();
                 if (forsok == 1)
