@@ -389,7 +389,7 @@ private Q_SLOTS:
         if (databasen)
             m_server.stop();
         else
-            http.reset();
+            http->stop();
         auto igen = qScopeGuard([this] { QVERIFY2(m_server.restart(), qPrintable(m_server.error())); });
         g_boxes.clear();
         QTest::mouseClick(w->Button1, Qt::LeftButton);

@@ -9,6 +9,11 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 int freePort()
 {
@@ -78,11 +83,36 @@ LocalHttpServer::LocalHttpServer(const QString &user, const QString &password)
 
 LocalHttpServer::~LocalHttpServer()
 {
+    terminate();
+    if (m_heldPort >= 0)
+        ::close(m_heldPort);
+}
+
+void LocalHttpServer::terminate()
+{
     if (m_proc.state() != QProcess::NotRunning) {
         m_proc.terminate();
         if (!m_proc.waitForFinished(3000))
             m_proc.kill();
         m_proc.waitForFinished(1000);
+    }
+}
+
+void LocalHttpServer::stop()
+{
+    terminate();
+    if (m_heldPort >= 0 || m_port <= 0)
+        return;
+    m_heldPort = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_heldPort < 0)
+        return;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(m_port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(m_heldPort, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0) {
+        ::close(m_heldPort);
+        m_heldPort = -1;
     }
 }
 

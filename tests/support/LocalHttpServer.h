@@ -29,10 +29,17 @@ public:
     // writes its log in batches, so this waits (up to a few seconds) for `atLeast` lines.
     // Only the lines of requests for `path` (such as "/medlem/veckan.txt") when it is given.
     QStringList accessLog(int atLeast = 0, const QString &path = QString()) const;
+    // Stops the server as a site that is down, and holds its port bound but
+    // not listening until this goes: a request to it is refused, and no
+    // server of a test running beside it can take the port meanwhile.
+    void stop();
 
 private:
+    void terminate();
+
     QTemporaryDir m_dir;
     QProcess m_proc;
     int m_port = 0;
+    int m_heldPort = -1;
     QString m_error;
 };
