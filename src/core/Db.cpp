@@ -22,6 +22,8 @@
 #include <mysql.h>
 #include <poll.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <optional>
 
@@ -1191,9 +1193,32 @@ bool Db::inTransaction() const
     return scalar(QStringLiteral("SELECT @@in_transaction")).toInt() != 0;
 }
 
+namespace {
+// Whether a request sent may have changed the session's database: only a USE
+// does, and a text without the word cannot hold one.
+bool mayChangeSchema(const QByteArray &sql)
+{
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (c & 0x80); };
+    for (qsizetype i = 0; i + 3 <= sql.size(); ++i) {
+        if ((sql[i] | 0x20) != 'u' || (sql[i + 1] | 0x20) != 's' || (sql[i + 2] | 0x20) != 'e')
+            continue;
+        if ((i > 0 && word(sql[i - 1])) || (i + 3 < sql.size() && word(sql[i + 3])))
+            continue;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 QString Db::currentSchema() const
 {
-    settle();
+    // Commits sent without waiting are left unanswered when none of them can
+    // have changed the database: the answers read so far tell it then.
+    const Pipeline *p = pipelineOf(m_connectionName);
+    if (!p || p->ahead
+        || std::any_of(p->unanswered.cbegin(), p->unanswered.cend(),
+                       [](const Pipeline::Request &r) { return mayChangeSchema(r.sql); }))
+        settle();
     const QSqlDatabase d = openDatabase();
     // The server reports a change of database (USE, also inside a script) with its answer.
     const MYSQL *m = mysqlHandle(d);

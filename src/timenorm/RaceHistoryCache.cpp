@@ -943,13 +943,18 @@ void HorseHistoryStore::lasLoppLinjer(Tdm &dm, const QList<int> &horses, const Q
     };
     const auto normal = [&dm](const Line &l) { return !normaltid(dm, l.tid, l.distans).isEmpty(); };
     QSet<int> sedda;
+    // The lines asked for are the horses' own, held here while they are read:
+    // a read may meet a unit sent before as undone, which empties the store.
+    QList<std::shared_ptr<RaceHistoryCache::Hast>> hallna;
     for (int h : horses) {
         if (sedda.contains(h))
             continue;
         sedda.insert(h);
         const auto it = s->m_hastar.constFind(h);
-        if (it != s->m_hastar.cend())
+        if (it != s->m_hastar.cend()) {
+            hallna << *it;
             fragaLinjer((*it)->linjer, datum, dm.bestatidantal, normal, fraga);
+        }
     }
     // Once everything below is read, the horses the store holds are gone through.
     const auto klar = [&] {

@@ -187,8 +187,9 @@ QList<int> dagensHastar(const ClientDataSet &ds)
 
 // The starts of the race day that begins at row `forsta` of the run's races,
 // as read ahead, with the day's horses the run has not met taken into the
-// run's store from what was read ahead with them: without a statement, so
-// that it is done while the server writes the day before's last race. Null
+// run's store from what was read ahead with them, and the lines their machine
+// times are measured from: without a statement where they were read ahead, so
+// that it is done while the server writes the day before's last races. Null
 // when nothing usable was read ahead; the day's start then reads them.
 std::unique_ptr<ClientDataSet> taDagensStarter(Tdm &dm, const ClientDataSet &dstvl, int forsta)
 {
@@ -198,7 +199,15 @@ std::unique_ptr<ClientDataSet> taDagensStarter(Tdm &dm, const ClientDataSet &dst
         if (!HorseHistoryStore::taStarter(dm, lopp, *ds, false))
             return nullptr;
         ds->setApplyOnPost(false);
-        HorseHistoryStore::lasHastar(dm, dagensHastar(*ds), true);
+        const QList<int> hastar = dagensHastar(*ds);
+        HorseHistoryStore::lasHastar(dm, hastar, true);
+        // Nothing the day's end before writes is read there (the lines, and
+        // the placed starts of races the run did not write whole); the day's
+        // start finds them gone through. Should it fail, the day's start tries.
+        try {
+            HorseHistoryStore::lasLoppLinjer(dm, hastar, sqlDateText(dstvl.value(forsta, QStringLiteral("datum"))));
+        } catch (const DbError &) {
+        }
         return ds;
     } catch (const DbError &) {
         return nullptr;
@@ -1306,6 +1315,9 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     const QList<int> nasta = dagensLopp(dstvl, i + 1);
                     if (std::none_of(nasta.cbegin(), nasta.cend(), [&](int id) { return id >= lagsta && id <= hogsta; }))
                         nastaStarter = taDagensStarter(dm, dstvl, i + 1);
+                    // The day's starts are let go now, while the server still
+                    // writes: a race of the day run again reads its own.
+                    dagensStarter.reset();
                 }
                 if (const std::optional<DbError> sent = db.takeLateRefusal()) {
                     // The races are run again: the next day's start reads their starts.

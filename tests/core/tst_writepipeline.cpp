@@ -709,6 +709,48 @@ private Q_SLOTS:
         QCOMPARE(idn(), (QList<int>{1, 2, 3, 7, 8}));
     }
 
+    // The session's database is told while commits sent before are still
+    // being written (here one waits for another client's lock): none of them
+    // can have changed it. A commit that may have (a USE among its writes)
+    // is answered first, and the database is the one it chose.
+    void theDatabaseIsToldWithoutWaitingForCommits()
+    {
+        const QString egen = db().currentSchema();
+        db().execDirect(infoga(5));
+        const QString annan = m_t->connectionName() + QStringLiteral("_las");
+        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
+        auto stang = qScopeGuard([&] { Connection::close(annan); });
+        const Db h(annan);
+        h.begin();
+        h.exec(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 FOR UPDATE"));
+        db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
+        auto vanta = qScopeGuard([this] { db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")); });
+        {
+            const WritePipeline p(db(), 2);
+            {
+                Transaction t(db());
+                db().write(QStringLiteral("UPDATE vantrad SET tal = 7 WHERE id = 5"));
+                QVERIFY(t.sendCommit());
+            }
+            // Read here, the answer would be the lock's wait given up.
+            QCOMPARE(db().currentSchema(), egen);
+            h.commit();
+            QVERIFY(!db().takeLateRefusal());
+            QCOMPARE(db().scalar(QStringLiteral("SELECT tal FROM vantrad WHERE id = 5")).toInt(), 7);
+
+            auto tillbaka = qScopeGuard([&] { db().execDirect(QStringLiteral("USE `%1`").arg(egen)); });
+            {
+                Transaction t(db());
+                db().write(QStringLiteral("UPDATE vantrad SET tal = 8 WHERE id = 5"));
+                db().write(QStringLiteral("USE information_schema"));
+                QVERIFY(t.sendCommit());
+            }
+            QCOMPARE(db().currentSchema(), QStringLiteral("information_schema"));
+        }
+        QCOMPARE(db().currentSchema(), egen);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT tal FROM vantrad WHERE id = 5")).toInt(), 8);
+    }
+
     // The pipeline's end reads an answer still waiting.
     void theAnswerIsReadAtThePipelinesEnd()
     {
