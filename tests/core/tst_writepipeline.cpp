@@ -38,6 +38,36 @@ class TestWritePipeline : public QObject
     }
     static QString infoga(int id) { return QStringLiteral("INSERT INTO vantrad (id, tal) VALUES (%1, %1)").arg(id); }
 
+    // Another client holding row 5 of vantrad for update in a transaction of
+    // its own (`db()`, to end as the test wants), while this session waits
+    // `sekunder` for a lock; both end with the object.
+    class AnnanHaller
+    {
+    public:
+        AnnanHaller(const TestWritePipeline &t, int sekunder)
+            : m_namn(t.m_t->connectionName() + QStringLiteral("_las"))
+            , m_egen(t.db())
+        {
+            Connection::open(m_namn, TestDb::serverParams(t.m_t->databaseName()));
+            m_annan.emplace(m_namn);
+            m_annan->begin();
+            m_annan->exec(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 FOR UPDATE"));
+            m_egen.execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(sekunder));
+        }
+        ~AnnanHaller()
+        {
+            m_egen.execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50"));
+            m_annan.reset();
+            Connection::close(m_namn);
+        }
+        const Db &db() const { return *m_annan; }
+
+    private:
+        QString m_namn;
+        const Db &m_egen;
+        std::optional<Db> m_annan;
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -69,14 +99,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, pipeline);
         db().execDirect(infoga(5));
-        const QString annan = m_t->connectionName() + QStringLiteral("_las");
-        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
-        auto stang = qScopeGuard([&] { Connection::close(annan); });
-        const Db h(annan);
-        h.begin();
-        h.exec(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 FOR UPDATE"));
-        db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-        auto aterstall = qScopeGuard([this] { db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")); });
+        const AnnanHaller haller(*this, 1);
+        const Db &h = haller.db();
         std::optional<WritePipeline> p;
         if (pipeline)
             p.emplace(db());
@@ -417,14 +441,8 @@ private Q_SLOTS:
             QVERIFY2(e.text().contains(QStringLiteral("Duplicate entry")), qPrintable(e.text()));
         }
         QCOMPARE(idn(), (QList<int>{1, 5}));
-        const QString annan = m_t->connectionName() + QStringLiteral("_las");
-        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
-        auto stang = qScopeGuard([&] { Connection::close(annan); });
-        const Db h(annan);
-        h.begin();
-        h.exec(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 FOR UPDATE"));
-        db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
-        auto aterstall = qScopeGuard([this] { db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")); });
+        const AnnanHaller haller(*this, 1);
+        const Db &h = haller.db();
         try {
             Transaction t(db());
             try {
@@ -717,14 +735,8 @@ private Q_SLOTS:
     {
         const QString egen = db().currentSchema();
         db().execDirect(infoga(5));
-        const QString annan = m_t->connectionName() + QStringLiteral("_las");
-        Connection::open(annan, TestDb::serverParams(m_t->databaseName()));
-        auto stang = qScopeGuard([&] { Connection::close(annan); });
-        const Db h(annan);
-        h.begin();
-        h.exec(QStringLiteral("SELECT id FROM vantrad WHERE id = 5 FOR UPDATE"));
-        db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
-        auto vanta = qScopeGuard([this] { db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50")); });
+        const AnnanHaller haller(*this, 3);
+        const Db &h = haller.db();
         {
             const WritePipeline p(db(), 2);
             {
