@@ -623,37 +623,10 @@ void ClientDataSet::open()
     openRead(*r);
 }
 
-void ClientDataSet::openRead(Result &result)
+namespace {
+// The fields a read's columns make, with what they are in `table` (empty: none).
+QList<DataSetField> madeFields(const QString &table, const TableInfo &info, const QSqlRecord &rec, const QList<Origin> &origins)
 {
-    if (isOpen())
-        close();
-    const ProviderDef &p = provider();
-    const QSqlRecord rec = result.rec;
-    const QList<Origin> origins = result.origins;
-    std::vector<std::unique_ptr<Row>> rows = std::move(result.rows);
-    result.rows.clear();
-
-    QString table = p.table;
-    if (p.tableFromResult) {
-        QString only;
-        bool single = true;
-        for (const Origin &o : origins) {
-            if (o.table.isEmpty())
-                continue;
-            if (!only.isEmpty() && only.compare(o.table, Qt::CaseInsensitive) != 0)
-                single = false;
-            only = o.table;
-        }
-        table.clear();
-        if (single && !only.isEmpty()) {
-            for (const QString &t : Schema::tableNames())
-                if (t.compare(only, Qt::CaseInsensitive) == 0)
-                    table = t;
-        }
-    }
-    TableInfo info;
-    if (!table.isEmpty())
-        info = Providers::tableInfo(m_db, table);
     // The table's columns by their names in lower case, as the table spells them.
     QHash<QString, QString> tableColumns;
     for (const QString &c : std::as_const(info.columns))
@@ -704,14 +677,92 @@ void ClientDataSet::openRead(Result &result)
         }
         fields << f;
     }
+    return fields;
+}
+
+} // namespace
+
+void ClientDataSet::openRead(Result &result)
+{
+    if (isOpen())
+        close();
+    const ProviderDef &p = provider();
+    const QSqlRecord rec = result.rec;
+    const QList<Origin> origins = result.origins;
+    std::vector<std::unique_ptr<Row>> rows = std::move(result.rows);
+    result.rows.clear();
+
+    QString table = p.table;
+    if (p.tableFromResult) {
+        QString only;
+        bool single = true;
+        for (const Origin &o : origins) {
+            if (o.table.isEmpty())
+                continue;
+            if (!only.isEmpty() && only.compare(o.table, Qt::CaseInsensitive) != 0)
+                single = false;
+            only = o.table;
+        }
+        table.clear();
+        if (single && !only.isEmpty()) {
+            for (const QString &t : Schema::tableNames())
+                if (t.compare(only, Qt::CaseInsensitive) == 0)
+                    table = t;
+        }
+    }
+    TableInfo info;
+    if (!table.isEmpty())
+        info = Providers::tableInfo(m_db, table);
+    // The same columns of the same table make the same fields: a run opens the
+    // same read day after day, and the names' checks cost more than its rows.
+    struct Made
+    {
+        QString table;
+        TableInfo info;
+        QSqlRecord rec;
+        QList<Origin> origins;
+        QList<DataSetField> fields;
+        std::optional<QHash<QString, int>> byName; // the fields' by name, once asked for
+    };
+    thread_local QList<Made> gjorda; // the last few, the latest first
+    const auto sammaUrsprung = [](const QList<Origin> &a, const QList<Origin> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a.at(i).table != b.at(i).table || a.at(i).column != b.at(i).column || a.at(i).intBytes != b.at(i).intBytes)
+                return false;
+        return true;
+    };
+    const auto samma = [&](const Made &m) {
+        return m.table == table && m.info.table == info.table && m.info.columns == info.columns && m.info.key == info.key
+            && m.info.blobColumns == info.blobColumns && m.info.autoIncrement == info.autoIncrement && m.rec == rec
+            && sammaUrsprung(m.origins, origins);
+    };
+    const auto gjord = std::find_if(gjorda.begin(), gjorda.end(), samma);
+    if (gjord != gjorda.end()) {
+        if (gjord != gjorda.begin())
+            std::rotate(gjorda.begin(), gjord, gjord + 1);
+    } else {
+        if (gjorda.size() >= 4)
+            gjorda.removeLast();
+        gjorda.prepend(Made{table, info, rec, origins, madeFields(table, info, rec, origins), std::nullopt});
+    }
+    const QList<DataSetField> fields = gjorda.first().fields;
 
     // Every name of the index must be a field before anything is replaced.
     QList<DataSetField> all = fields;
     all << m_calcFields;
-    QHash<QString, int> byName;
-    for (int i = 0; i < all.size(); ++i)
-        if (!byName.contains(all.at(i).name.toLower()))
-            byName.insert(all.at(i).name.toLower(), i);
+    const auto namnen = [&all] {
+        QHash<QString, int> h;
+        for (int i = 0; i < all.size(); ++i)
+            if (!h.contains(all.at(i).name.toLower()))
+                h.insert(all.at(i).name.toLower(), i);
+        return h;
+    };
+    // Without calculated fields the names are the made fields' own.
+    if (m_calcFields.isEmpty() && !gjorda.first().byName)
+        gjorda.first().byName = namnen();
+    const QHash<QString, int> byName = m_calcFields.isEmpty() ? *gjorda.first().byName : namnen();
     ResolvedIndex idx;
     for (const QString &fn : m_indexFields) {
         const auto it = byName.constFind(fn.toLower());

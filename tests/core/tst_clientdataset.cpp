@@ -290,6 +290,72 @@ private Q_SLOTS:
         QCOMPARE(ds.field(5).originColumn, QStringLiteral("spar"));
     }
 
+    // A read opened again with the same columns makes the same fields as the
+    // first time, also after reads of other columns of the table between; a
+    // calculated field of one data set is its own.
+    void sameColumnsMakeTheSameFields()
+    {
+        addRaceDays();
+        const auto falten = [](const ClientDataSet &ds) {
+            QStringList ut;
+            for (const DataSetField &f : ds.fields())
+                ut << QStringLiteral("%1 %2 %3 %4.%5 %6 %7 %8 %9 %10 %11")
+                          .arg(f.name, QString::fromLatin1(f.type.name()))
+                          .arg(f.size)
+                          .arg(f.originTable, f.originColumn, f.quotedColumn)
+                          .arg(f.intBytes)
+                          .arg(f.inTable)
+                          .arg(f.inKey)
+                          .arg(f.blob)
+                          .arg(f.calculated);
+            return ut;
+        };
+        const auto oppna = [this](ClientDataSet &ds, const QString &sql) {
+            ds.setProviderName(QStringLiteral("ProviderTvldag"));
+            ds.setCommandText(sql);
+            ds.open();
+        };
+        const QString alla = QStringLiteral("SELECT * FROM tvldag ORDER BY id");
+        ClientDataSet forsta(db());
+        oppna(forsta, alla);
+        const QStringList forut = falten(forsta);
+        QVERIFY(forut.size() > 3);
+        QVERIFY(forut.first().startsWith(QStringLiteral("id ")));
+        QVERIFY2(forut.first().endsWith(QStringLiteral(" 1 1 0 0")), qPrintable(forut.first()));
+
+        // The same names on other columns, and a name twice.
+        ClientDataSet bytta(db());
+        oppna(bytta, QStringLiteral("SELECT datum AS id, id AS datum, bana, bana FROM tvldag ORDER BY id"));
+        QCOMPARE(bytta.field(0).originColumn, QStringLiteral("datum"));
+        QVERIFY(!bytta.field(0).inKey);
+        QCOMPARE(bytta.field(1).originColumn, QStringLiteral("id"));
+        QVERIFY(bytta.field(1).inKey);
+        QCOMPARE(bytta.field(3).name, QStringLiteral("bana_1"));
+        QVERIFY(!bytta.field(3).inTable);
+
+        // The same columns under other names.
+        ClientDataSet nr(db());
+        oppna(nr, QStringLiteral("SELECT id AS nr, datum FROM tvldag ORDER BY id"));
+        oppna(nr, QStringLiteral("SELECT id AS nummer, datum FROM tvldag ORDER BY id"));
+        QCOMPARE(nr.field(0).name, QStringLiteral("nummer"));
+        QCOMPARE(nr.fieldIndex(QStringLiteral("nr")), -1);
+
+        ClientDataSet igen(db());
+        oppna(igen, alla);
+        QCOMPARE(falten(igen), forut);
+        QCOMPARE(igen.fieldIndex(QStringLiteral("datum")), forsta.fieldIndex(QStringLiteral("datum")));
+
+        ClientDataSet raknad(db());
+        raknad.addCalculatedField(QStringLiteral("dubbelt"), QMetaType(QMetaType::Int),
+                                  [](const DataSetRow &r) { return r.value(0).toInt() * 2; });
+        oppna(raknad, alla);
+        QCOMPARE(raknad.fieldIndex(QStringLiteral("dubbelt")), int(forut.size()));
+        QCOMPARE(raknad.fieldByName(QStringLiteral("dubbelt")).toInt(), raknad.fieldByName(QStringLiteral("id")).toInt() * 2);
+        oppna(igen, alla);
+        QCOMPARE(igen.fieldIndex(QStringLiteral("dubbelt")), -1);
+        QCOMPARE(falten(igen), forut);
+    }
+
     // ---- cursor ----
 
     void cursorWalksTheRows()
