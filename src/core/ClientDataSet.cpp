@@ -281,6 +281,7 @@ struct Origin
     QString table;
     QString column;
     int intBytes = 0;
+    bool operator==(const Origin &) const = default;
 };
 
 // The bytes of an integer column as the server declares it: MEDIUMINT reaches
@@ -725,18 +726,8 @@ void ClientDataSet::openRead(Result &result)
         std::optional<QHash<QString, int>> byName; // the fields' by name, once asked for
     };
     thread_local QList<Made> gjorda; // the last few, the latest first
-    const auto sammaUrsprung = [](const QList<Origin> &a, const QList<Origin> &b) {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (a.at(i).table != b.at(i).table || a.at(i).column != b.at(i).column || a.at(i).intBytes != b.at(i).intBytes)
-                return false;
-        return true;
-    };
     const auto samma = [&](const Made &m) {
-        return m.table == table && m.info.table == info.table && m.info.columns == info.columns && m.info.key == info.key
-            && m.info.blobColumns == info.blobColumns && m.info.autoIncrement == info.autoIncrement && m.rec == rec
-            && sammaUrsprung(m.origins, origins);
+        return m.table == table && m.info == info && m.rec == rec && m.origins == origins;
     };
     const auto gjord = std::find_if(gjorda.begin(), gjorda.end(), samma);
     if (gjord != gjorda.end()) {

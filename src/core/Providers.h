@@ -31,6 +31,8 @@ struct TableInfo
     QStringList blobColumns;  // TEXT and BLOB columns: never compared in a WHERE
     QString autoIncrement;    // the column the server numbers, if any
 
+    bool operator==(const TableInfo &) const = default;
+
     bool hasColumn(const QString &name) const { return columns.contains(name, Qt::CaseInsensitive); }
     bool isKey(const QString &name) const { return key.contains(name, Qt::CaseInsensitive); }
     bool isBlob(const QString &name) const { return blobColumns.contains(name, Qt::CaseInsensitive); }
