@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "ExactText.h"
 #include "DataSetOrder.h"
 #include "SafeSave.h"
 #include "Schema.h"
@@ -945,7 +946,7 @@ int ClientDataSet::fieldIndex(const QString &name) const
         // Spelt as the field is kept (the usual case), a plain compare of the
         // characters says so; only another spelling needs the compare that ignores case.
         const QString &kept = m_fields.at(h.field).name;
-        if (kept == name || kept.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameText(kept, name) || kept.compare(name, Qt::CaseInsensitive) == 0)
             return h.field;
     }
     // The names are kept in lower case, as the code mostly spells them.

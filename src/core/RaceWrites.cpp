@@ -1,6 +1,7 @@
 #include "RaceWrites.h"
 
 #include "ClientDataSet.h"
+#include "ExactText.h"
 #include "RefusedRows.h"
 #include "SqlLiteral.h"
 #include "Tdm.h"
@@ -102,27 +103,30 @@ namespace {
 // The number of a column name, or -1 when no write has used it and `add` is
 // false. The steps name their columns with literals, whose text keeps its
 // place: a name met lately at the same place, and still the same, is not
-// hashed again.
+// hashed again. A name no write had used is known not to be one only while no
+// name has been added since.
 int numberOf(const QString &column, bool add)
 {
     Columns &c = columns();
     struct Hit
     {
-        const QChar *text = nullptr;
+        const QChar *place = nullptr;
+        QString text;     // its own copy, compared with the name at the place
         int number = -1;
+        size_t names = 0; // how many names there were when it was looked up
     };
     // Four places for each text, by its address: a look-up reads a few.
-    static std::array<Hit, 256> hits{};
+    static std::array<Hit, 1024> hits{};
     static unsigned next = 0;
     const QChar *text = column.constData();
-    const size_t forsta = size_t((quint64(quintptr(text)) * 0x9E3779B97F4A7C15ull) >> 56) & ~size_t(3);
+    const size_t forsta = size_t((quint64(quintptr(text)) * 0x9E3779B97F4A7C15ull) >> 54) & ~size_t(3);
     for (size_t i = forsta; i < forsta + 4 && text; ++i) {
         const Hit &h = hits[i];
-        if (h.text != text)
+        if (h.place != text || !sameText(h.text, column))
             continue;
-        const std::string &namn = c.names.at(size_t(h.number));
-        if (QLatin1String(namn.data(), qsizetype(namn.size())) == column)
+        if (h.number >= 0 || (h.names == c.names.size() && !add))
             return h.number;
+        break;
     }
     int n = -1;
     const auto it = c.numbers.constFind(column);
@@ -133,8 +137,8 @@ int numberOf(const QString &column, bool add)
         c.names.push_back(column.toStdString());
         c.numbers.insert(column, n);
     }
-    if (n >= 0 && text)
-        hits[forsta + (next++ & 3)] = {text, n};
+    if (text)
+        hits[forsta + (next++ & 3)] = {text, QString(column.constData(), column.size()), n, c.names.size()};
     return n;
 }
 

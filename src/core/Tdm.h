@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TdmHost;
@@ -144,8 +145,20 @@ public:
     // it under "typ|klass"; 1.0 when it holds none. Kept by number for the time routines.
     double omrfaktor(char16_t typ, int klass);
     // Texts worked out from the factors alone (the normal times of the time
-    // routines, by their own keys), kept until the factors are read again.
-    QHash<QString, QString> &omrResultat();
+    // routines), kept until the factors are read again: by their own text keys,
+    // and short keys also packed into two numbers, which hash and compare faster.
+    struct OmrResultat
+    {
+        QHash<QString, QString> texter;
+        QHash<std::pair<quint64, quint64>, QString> packade;
+        qsizetype size() const { return texter.size() + packade.size(); }
+        void clear()
+        {
+            texter.clear();
+            packade.clear();
+        }
+    };
+    OmrResultat &omrResultat();
     // Forgets the copies of omr and omrspar, so the next look-up reads the tables again
     // (after the factors were saved or omrspar was rebuilt).
     void glomomrtabeller();
@@ -175,7 +188,7 @@ private:
     bool m_omrLasta = false;                  // the factors are read
     QString m_omrKopplingKalla, m_omrDbKalla; // the connection and database they were read from
     QHash<quint64, double> m_omrPerNummer;      // omrfaktor's answers, from the factors now read
-    QHash<QString, QString> m_omrResultat;      // omrResultat(), from the factors now read
+    OmrResultat m_omrResultat;                  // omrResultat(), from the factors now read
 
 public:
 

@@ -1,6 +1,7 @@
 #include "Tdm.h"
 #include "TdmHost.h"
 #include "Connection.h"
+#include "ExactText.h"
 #include "PreparedStatements.h"
 
 #include <QSqlError>
@@ -34,8 +35,8 @@ const QHash<QString, double> &Tdm::omrfaktorer()
 {
     // A database switch reconnects under the same data module: the factors of the
     // old database must not carry over.
-    const QString koppling = m_db.connectionName();
-    if (!m_omrLasta || m_omrKopplingKalla != koppling || m_omrDbKalla != aktivdb) {
+    const QString &koppling = m_db.connectionName();
+    if (!m_omrLasta || !sameText(m_omrKopplingKalla, koppling) || !sameText(m_omrDbKalla, aktivdb)) {
         QHash<QString, double> faktorer;
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT typ, dist, varde FROM omr ORDER BY id"));
         while (q.next()) {
@@ -54,7 +55,7 @@ const QHash<QString, double> &Tdm::omrfaktorer()
     return m_omrfaktorer;
 }
 
-QHash<QString, QString> &Tdm::omrResultat()
+Tdm::OmrResultat &Tdm::omrResultat()
 {
     omrfaktorer();
     // A bound on what is kept: the texts of a few seasons' times.

@@ -186,15 +186,48 @@ QString raknaNormaltid(Tdm &dm, const QString &tid, const QString &distans)
 
 } // namespace
 
+namespace {
+
+// A text of up to seven Latin-1 characters as one number: its characters, and
+// its length in the top byte. Longer texts or other characters have none.
+bool packa(const QString &text, quint64 &tal)
+{
+    const qsizetype n = text.size();
+    if (n > 7)
+        return false;
+    const char16_t *u = QStringView(text).utf16();
+    quint64 v = quint64(n) << 56;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (u[i] > 0xff)
+            return false;
+        v |= quint64(u[i]) << (8 * i);
+    }
+    tal = v;
+    return true;
+}
+
+} // namespace
+
 QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
 {
     // The same time and distance give the same normal time while the factors
     // stand. Factors that cannot be read give no normal time at all.
-    QHash<QString, QString> *kanda = nullptr;
+    Tdm::OmrResultat *kanda = nullptr;
     try {
         kanda = &dm.omrResultat();
     } catch (const std::exception &) {
         return {};
+    }
+    // Times and distances are a few characters: as two numbers the key costs
+    // neither a text nor a text's compare.
+    std::pair<quint64, quint64> kort;
+    if (packa(tid, kort.first) && packa(distans, kort.second)) {
+        const auto it = kanda->packade.constFind(kort);
+        if (it != kanda->packade.cend())
+            return *it;
+        const QString svar = raknaNormaltid(dm, tid, distans);
+        kanda->packade.insert(kort, svar);
+        return svar;
     }
     // The key is written into one text kept for the next look-up: most look-ups
     // find what is known and then allocate nothing.
@@ -205,11 +238,11 @@ QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
     nyckel += tid;
     nyckel += QChar(0x1f);
     nyckel += distans;
-    const auto it = kanda->constFind(nyckel);
-    if (it != kanda->cend())
+    const auto it = kanda->texter.constFind(nyckel);
+    if (it != kanda->texter.cend())
         return *it;
     const QString svar = raknaNormaltid(dm, tid, distans);
-    kanda->insert(nyckel, svar);
+    kanda->texter.insert(nyckel, svar);
     return svar;
 }
 

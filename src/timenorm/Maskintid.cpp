@@ -8,6 +8,7 @@
 #include "UnitErrors.h"
 #include "UnitLib.h"
 #include "Talfel.h"
+#include "ExactText.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -328,7 +329,7 @@ QString bestatid(Tdm &dm, int horseid, const QString &lastdate, const QString &)
         // A horse the update run has met: its lines are held already, in the same order.
         rader.reserve(kanda->size());
         for (const Rad &l : *kanda)
-            if (!l.datum.isEmpty() && l.datum < lastdate)
+            if (!l.datum.isEmpty() && textBefore(l.datum, lastdate))
                 rader.append(&l);
     } else {
         QSqlQuery &q = dm.timeStatement(QStringLiteral("SELECT lopp, placering, tid, distans FROM lopp "

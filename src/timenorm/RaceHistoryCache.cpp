@@ -13,6 +13,7 @@
 #include "UnitLib.h"
 
 #include "Connection.h"
+#include "ExactText.h"
 
 #include <QDate>
 #include <QSet>
@@ -255,7 +256,7 @@ RaceHistoryCache::RaceHistoryCache(Tdm &dm, int tvlid, const ClientDataSet *star
             continue;
         it->lagrad = *lagrad;
         urval(it->linjer, it->linjeFran, it->linjeTill, it->lagrad->linjer,
-              [this](const Line &l) { return !l.datum.isEmpty() && l.datum < m_datum; });
+              [this](const Line &l) { return !l.datum.isEmpty() && textBefore(l.datum, m_datum); });
     }
 }
 
@@ -414,8 +415,8 @@ void RaceHistoryCache::ordna(Hast &h)
         h.efterLopp.append(i);
     }
     std::sort(h.efterDatum.begin(), h.efterDatum.end(), [&s](int a, int b) {
-        if (s.at(a).datum != s.at(b).datum)
-            return s.at(a).datum > s.at(b).datum;
+        if (const int c = compareText(s.at(a).datum, s.at(b).datum))
+            return c > 0;
         if (s.at(a).loppid != s.at(b).loppid)
             return s.at(a).loppid > s.at(b).loppid;
         return s.at(a).id < s.at(b).id;
@@ -796,7 +797,7 @@ void HorseHistoryStore::fragaLinjer(const QList<RaceHistoryCache::Line> &alla, c
     // The lines before the date: newest first, so after those of the date
     // or later and before those without a date, which sort last.
     qsizetype fran = 0;
-    while (fran < alla.size() && !alla.at(fran).datum.isEmpty() && !(alla.at(fran).datum < datum))
+    while (fran < alla.size() && !alla.at(fran).datum.isEmpty() && !textBefore(alla.at(fran).datum, datum))
         ++fran;
     qsizetype till = fran;
     while (till < alla.size() && !alla.at(till).datum.isEmpty())
@@ -1081,7 +1082,7 @@ std::span<const RaceHistoryCache::Line> RaceHistoryCache::linjer(int horseid) co
 
 bool RaceHistoryCache::synlig(const Start &s) const
 {
-    return (s.harLopp && s.datum < m_datum) || s.tvlid <= m_tvlid;
+    return (s.harLopp && textBefore(s.datum, m_datum)) || s.tvlid <= m_tvlid;
 }
 
 QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillDatum(int horseid, const QString &datum, int antal) const
@@ -1093,7 +1094,7 @@ QList<const RaceHistoryCache::Start *> RaceHistoryCache::starterTillDatum(int ho
     const Hast &h = it->lagrad ? *it->lagrad : *it;
     for (int i : h.efterDatum) {
         const Start &s = h.starter.at(i);
-        if (s.datum > datum || (it->lagrad && !synlig(s)))
+        if (textBefore(datum, s.datum) || (it->lagrad && !synlig(s)))
             continue;
         ut.append(&s);
         if (ut.size() >= antal)

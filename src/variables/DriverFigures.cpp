@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "Tdm.h"
+#include "ExactText.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -133,7 +134,7 @@ void KuskHistorik::figurer(int kusknr, const QString &bana, int &kuskp, int &kus
     auto fran = std::lower_bound(lista.begin(), lista.end(), m_forsta, [](const Start &s, int id) { return s.tvlid < id; });
     int starter = 0, banstarter = 0, v75starter = 0;
     for (auto s = fran; s != lista.end() && s->tvlid < m_fore; ++s) {
-        const bool vidBanan = s->bana == bana;
+        const bool vidBanan = sameText(s->bana, bana);
         ++starter;
         if (vidBanan)
             ++banstarter;

@@ -6,6 +6,7 @@
 #include "RaceHistoryCache.h"
 #include "Tdm.h"
 #include "UnitLib.h"
+#include "ExactText.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -25,7 +26,7 @@ std::span<const Rad> lasrader(Tdm &dm, int horseid, const QString &fran, const Q
     if (const RaceHistoryCache *kopia = RaceHistoryCache::of(dm, horseid, datum)) {
         const std::span<const Rad> alla = kopia->linjer(horseid);
         size_t n = 0;
-        while (n < alla.size() && !(alla[n].datum < fran))
+        while (n < alla.size() && !textBefore(alla[n].datum, fran))
             ++n;
         return alla.first(n);
     }
@@ -51,7 +52,7 @@ std::span<const Rad> lasrader(Tdm &dm, int horseid, const QString &fran, const Q
 std::span<const Rad> fonster(std::span<const Rad> alla, const QString &fran)
 {
     size_t n = 0;
-    while (n < alla.size() && !(alla[n].datum < fran))
+    while (n < alla.size() && !textBefore(alla[n].datum, fran))
         ++n;
     return alla.first(n);
 }

@@ -1,4 +1,5 @@
 #include "UnitLib.h"
+#include "ExactText.h"
 #include "SvenskaTal.h"
 #include "Talfel.h"
 
@@ -691,6 +692,37 @@ private Q_SLOTS:
         QCOMPARE(sqldatum(QVariant(QDate(2014, 10, 16))), QStringLiteral("2014-10-16"));
         QCOMPARE(sqldatum(QVariant(QStringLiteral("2014-10-16 12:30:00"))), QStringLiteral("2014-10-16"));
         QCOMPARE(sqldatum(QVariant()), QString());
+    }
+
+    // The short compares of the per-start look-ups answer as the library's own
+    // compare: dates, codes, a shared text, texts that are a start of another,
+    // characters outside Latin-1, and random texts of few letters.
+    void exactTextAsTheLibraryCompares()
+    {
+        QList<QString> texter = {QString(), QStringLiteral(""), QStringLiteral("2024-01-09"), QStringLiteral("2024-01-10"),
+                                 QStringLiteral("2023-12-31"), QStringLiteral("2024-01-1"), QStringLiteral("S"),
+                                 QStringLiteral("s"), QStringLiteral("BT"), QStringLiteral("Å"), QStringLiteral("\u20acx"),
+                                 QStringLiteral("\u20ac"), QStringLiteral("v7"), QStringLiteral("v70")};
+        QRandomGenerator slump(4711);
+        for (int i = 0; i < 300; ++i) {
+            QString t;
+            for (int n = int(slump.bounded(5)); n > 0; --n)
+                t += QChar(u"0129-AZaÅ\u20ac"[slump.bounded(10)]);
+            texter << t;
+        }
+        const auto tecken = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+        for (const QString &a : std::as_const(texter)) {
+            const QString delad = a; // the same characters, the same place
+            QVERIFY(sameText(a, delad));
+            for (const QString &b : std::as_const(texter)) {
+                QCOMPARE(sameText(a, b), a == b);
+                QCOMPARE(tecken(compareText(a, b)), tecken(a.compare(b)));
+                QCOMPARE(textBefore(a, b), a < b);
+                const QByteArray latin = b.toLatin1();
+                if (QString::fromLatin1(latin) == b)
+                    QCOMPARE(sameText(QLatin1StringView(latin), a), a == b);
+            }
+        }
     }
 };
 
