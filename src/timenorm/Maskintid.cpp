@@ -499,18 +499,37 @@ QString getovregrans(Tdm &dm, const QString &varnamn)
 }
 
 namespace {
-// The insert of the rows `v` ("SELECT n, datum, bana, lopp, senaste, besta" each).
-QString insertMtid(const QStringList &v, bool nyaBara = false)
+// The insert of the rows whose values ("datum, bana, lopp, senaste, besta",
+// each a text or a placeholder) are `rader`.
+QString insertMtid(const QList<QStringList> &rader, bool nyaBara = false)
 {
     // The new rows' ids follow the table's highest, read by the statement itself
     // (a locking read: a second writer waits for this one's commit), so that
     // they are the table's next ones however many clients write. A race the
     // table holds a row of keeps it when it has a latest time; else it takes
     // the new means, as a second reference of the race would give it them.
-    const QString sql = QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) "
-                                       "SELECT h.id + v.n, v.datum, v.bana, v.lopp, v.senaste, v.besta "
-                                       "FROM (SELECT IFNULL(MAX(id), 0) AS id FROM mtid) h CROSS JOIN (")
-                        + v.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") v");
+    // One row (the most usual) is selected from the table itself: the server
+    // then builds no tables of its own for the statement's parts.
+    QString sql = QStringLiteral("INSERT INTO mtid (id, datum, bana, lopp, senaste, besta) ");
+    if (rader.size() == 1) {
+        sql += QStringLiteral("SELECT IFNULL(MAX(m.id), 0) + 1, ") + rader.first().join(QStringLiteral(", "))
+               + QStringLiteral(" FROM mtid m");
+    } else {
+        QStringList v;
+        for (qsizetype n = 0; n < rader.size(); ++n) {
+            static const char *const Namn[] = {"datum", "bana", "lopp", "senaste", "besta"};
+            QString s = QStringLiteral("SELECT ") + QString::number(n + 1) + (n == 0 ? QStringLiteral(" AS n") : QString());
+            for (int i = 0; i < 5; ++i) {
+                s += QStringLiteral(", ") + rader.at(n).at(i);
+                if (n == 0)
+                    s += QStringLiteral(" AS ") + QLatin1String(Namn[i]);
+            }
+            v << s;
+        }
+        sql += QStringLiteral("SELECT h.id + v.n, v.datum, v.bana, v.lopp, v.senaste, v.besta "
+                              "FROM (SELECT IFNULL(MAX(id), 0) AS id FROM mtid) h CROSS JOIN (")
+               + v.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") v");
+    }
     if (nyaBara)
         return sql;
     return sql + QStringLiteral(" WHERE TRUE ON DUPLICATE KEY UPDATE "
@@ -521,31 +540,23 @@ QString insertMtid(const QStringList &v, bool nyaBara = false)
 
 QString insertMtidSql(int rader)
 {
-    QStringList v;
-    for (int n = 1; n <= rader; ++n)
-        v << (n == 1 ? QStringLiteral("SELECT 1 AS n, ? AS datum, ? AS bana, ? AS lopp, ? AS senaste, ? AS besta")
-                     : QStringLiteral("SELECT %1, ?, ?, ?, ?, ?").arg(n));
-    return insertMtid(v);
+    const QStringList fem(5, QStringLiteral("?"));
+    return insertMtid(QList<QStringList>(rader, fem));
 }
 
 QString insertMtidText(const QList<QVariantList> &rader, bool nyaBara)
 {
-    static const char *const Namn[] = {"datum", "bana", "lopp", "senaste", "besta"};
-    QStringList v;
-    for (qsizetype n = 0; n < rader.size(); ++n) {
-        const QVariantList &rad = rader.at(n);
+    QList<QStringList> texter;
+    for (const QVariantList &rad : rader) {
         if (rad.size() != 5)
             return {};
-        QString s = QStringLiteral("SELECT ") + QString::number(n + 1) + (n == 0 ? QStringLiteral(" AS n") : QString());
-        for (int i = 0; i < 5; ++i) {
-            const QString t = sqlValueText(rad.at(i));
-            if (t.isEmpty())
+        QStringList t;
+        for (const QVariant &v : rad) {
+            t << sqlValueText(v);
+            if (t.last().isEmpty())
                 return {};
-            s += QStringLiteral(", ") + t;
-            if (n == 0)
-                s += QStringLiteral(" AS ") + QLatin1String(Namn[i]);
         }
-        v << s;
+        texter << t;
     }
-    return v.isEmpty() ? QString() : insertMtid(v, nyaBara);
+    return texter.isEmpty() ? QString() : insertMtid(texter, nyaBara);
 }

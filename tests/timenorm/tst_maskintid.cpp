@@ -5,6 +5,8 @@
 #include "TdmHost.h"
 #include "TestDb.h"
 #include "TimeStatementScope.h"
+#include "Connection.h"
+#include "UnitErrors.h"
 
 #include <QtTest>
 #include <memory>
@@ -308,6 +310,39 @@ private Q_SLOTS:
                        "WHERE bana = 'J'"),
                  QString("2|2024-03-01|J|2|150|150"));
         QCOMPARE(db().scalar("SELECT COUNT(*) FROM mtid").toInt(), 2);
+    }
+
+    // The new row's id is the table's next one however many clients write: a
+    // second client's row not yet committed has this one wait (here in vain),
+    // and once it is committed this one follows it. One row and two go alike.
+    void newRowsFollowAnotherClientsUncommittedRow()
+    {
+        mtidrow("2024-01-01", "S", 1, 150, 149);
+        const QString namn = m_t->connectionName() + QStringLiteral("_annan");
+        Connection::open(namn, TestDb::serverParams(m_t->databaseName()));
+        {
+            Db annan(namn);
+            for (const int rader : {1, 2}) {
+                annan.begin();
+                annan.exec(insertMtidText({{QString("2024-04-0%1").arg(rader), "A", 1, 140.0, 139.0}}));
+                QList<QVariantList> egna;
+                for (int n = 0; n < rader; ++n)
+                    egna << QVariantList{QString("2024-05-0%1").arg(rader), "E", n + 1, 145.0, 144.0};
+                db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+                try {
+                    db().writeNow(insertMtidText(egna));
+                    QFAIL("the insert went past the other client's uncommitted row");
+                } catch (const DbError &e) {
+                    QVERIFY2(UnitErrors::worthRetrying(e), qPrintable(e.text()));
+                }
+                db().execDirect(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 50"));
+                annan.commit();
+                QCOMPARE(db().writeNow(insertMtidText(egna)), qint64(rader));
+                QCOMPARE(value("SELECT GROUP_CONCAT(id ORDER BY id) FROM mtid WHERE datum >= '2024-04-01'"),
+                         rader == 1 ? QString("2,3") : QString("2,3,4,5,6"));
+            }
+        }
+        Connection::close(namn);
     }
 
     // ---- look-ups around the machine time ----
