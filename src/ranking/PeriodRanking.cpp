@@ -6,12 +6,14 @@
 #include "RaceRanking.h"
 #include "RefusedRows.h"
 #include "Tdm.h"
+#include "UnitEnds.h"
 #include "UnitErrors.h"
 #include "UnitLib.h"
 
 #include <QMap>
 #include <QSqlQuery>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -67,14 +69,17 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
     // What every race asks again is read once for the run.
     Rankningskorning korning(dm);
     // Each race's write goes to the server with its begin and its commit, in
-    // one request; the first try of a race does not wait for the answer.
-    const WritePipeline samlat(dm.db());
+    // one request; the first try of a race does not wait for the answer, and
+    // the next race's request goes behind it, so that the server has it at
+    // hand when the one before is written.
+    const WritePipeline samlat(dm.db(), 2);
     ProgressScope scope(progress);
     progress.start(QString(), res.dagar);
     const Db &db = dm.db();
 
-    // A race counted once its commit is answered: the one whose commit went
-    // without its answer waits here until the next statement has read it.
+    // A race counted once its commit is answered: those whose commits went
+    // without their answers wait here, oldest first, until a later statement
+    // has read them.
     struct Rankat
     {
         int rad = 0;
@@ -82,7 +87,6 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
         bool utanEkvation = false;
         QStringList avvisade;
     };
-    std::optional<Rankat> skickat;
     auto bokfor = [&res](const Rankat &k) {
         if (k.utanEkvation)
             ++res.utanEkvation;
@@ -91,6 +95,22 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
         for (const QString &a : k.avvisade)
             res.avvisade << k.namn + QStringLiteral(": ") + a;
     };
+    // Each leaves as the server's answer says it was taken. One refused, or
+    // whose answer was lost, stays with those sent after it (the server went
+    // no further with them): they are ranked again.
+    struct Skickade : UnitListener
+    {
+        QList<Rankat> lopp;
+        std::function<void(const Rankat &)> tagen;
+        void committed(bool sent) override
+        {
+            if (sent && !lopp.isEmpty())
+                tagen(lopp.takeFirst());
+        }
+        void undone(bool) override {}
+    } skickade;
+    skickade.tagen = bokfor;
+    const KeptCopy skickadeHors(dm, &skickade);
 
     // A few dates' races and their starts are read at once: by date, each
     // date's races in id order.
@@ -196,39 +216,72 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
                     // tried again is answered before the run goes on.
                     korning.setSkickaCommit(!forsta);
                     const int utfall = korning.rankaLopp(tvlid, dstvl, dsprog);
-                    // Its commit read the answer of the race sent before: that one is stored.
-                    if (skickat)
-                        bokfor(*std::exchange(skickat, std::nullopt));
-                    // Only a race that was ranked and stored counts as ranked.
+                    // Only a race that was ranked and stored counts as ranked:
+                    // the races sent before it were counted as their answers came.
                     const Rankat k{rad, namn, utfall == IngenEkvation, avvisade.rows};
                     if (korning.commitVantar())
-                        skickat = k;
+                        skickade.lopp.append(k);
                     else
                         bokfor(k);
                     return std::nullopt;
                 } catch (const DbError &e) {
-                    if (skickat) {
-                        // The race sent before is answered first; its refusal
-                        // ended this race's transaction too.
+                    if (!skickade.lopp.isEmpty()) {
+                        // The races sent before are answered first; a refusal
+                        // there ended this race's transaction too.
                         if (std::optional<DbError> forra = db.takeLateRefusal())
                             return forra;
-                        bokfor(*std::exchange(skickat, std::nullopt));
                     }
                     slut = e;
                 }
             }
         };
-        // The race sent last is answered, and ranked again when its commit was
+        // Ranks race `rad`, and when the commit of a race sent before came out
+        // of it refused, or without its answer, that race first (with the
+        // refusal) and those sent after it, then this one again: each of
+        // these from the rows read again (`igen` is told before this one runs
+        // again). With `rad` below 0 only the races sent before are answered,
+        // and ranked again so.
+        struct Tur
+        {
+            int rad = 0;
+            std::optional<DbError> slut;
+            bool lasOm = false;
+        };
+        auto korMedForra = [&](int rad, const std::function<void()> &igen) {
+            QList<Tur> ko{Tur{rad, std::nullopt, false}};
+            while (!ko.isEmpty() && res.stoppad.isEmpty()) {
+                Tur t = ko.takeFirst();
+                std::optional<DbError> forra;
+                if (t.rad >= 0) {
+                    if (t.rad == rad && t.lasOm && igen)
+                        igen();
+                    forra = korLopp(t.rad, std::move(t.slut), t.lasOm);
+                } else if (!skickade.lopp.isEmpty()) {
+                    forra = db.takeLateRefusal();
+                    // Nothing unanswered and nothing refused: each was taken.
+                    if (!forra)
+                        for (const Rankat &k : std::exchange(skickade.lopp, {}))
+                            bokfor(k);
+                }
+                if (!forra)
+                    continue;
+                const QList<Rankat> skickat = std::exchange(skickade.lopp, {});
+                QList<Tur> fore;
+                for (qsizetype i = 0; i < skickat.size(); ++i)
+                    fore << Tur{skickat.at(i).rad, i == 0 ? forra : std::nullopt, i > 0};
+                // Without a race left to blame the answer is this race's own.
+                if (fore.isEmpty() && t.rad >= 0)
+                    fore << Tur{t.rad, forra, false};
+                else if (t.rad >= 0)
+                    fore << Tur{t.rad, std::nullopt, true};
+                ko = fore + ko;
+            }
+        };
+        // The races sent last are answered, and ranked again when a commit was
         // refused or its answer lost, before anything else is said of the run.
         auto besvara = [&] {
-            if (!skickat)
-                return;
-            std::optional<DbError> forra = db.takeLateRefusal();
-            const Rankat k = *std::exchange(skickat, std::nullopt);
-            if (forra)
-                korLopp(k.rad, std::move(forra));
-            else
-                bokfor(k);
+            while (!skickade.lopp.isEmpty() && res.stoppad.isEmpty())
+                korMedForra(-1, {});
         };
 
         int rad = 0;
@@ -246,20 +299,14 @@ PeriodRankingResultat rankaperiod(Tdm &dm, const QString &from, const QString &t
                     res.avbruten = true;
                     return res;
                 }
-                const auto antal = [&] { return res.lopp + res.utanEkvation + (skickat ? 1 : 0) + 1; };
+                const auto antal = [&] { return res.lopp + res.utanEkvation + int(skickade.lopp.size()) + 1; };
                 const int visat = antal();
                 visa(1, QStringLiteral(" Antal ") + QString::number(visat));
-                if (std::optional<DbError> forra = korLopp(rad, std::nullopt)) {
-                    // The race sent before was refused at its commit or lost its
-                    // answer: it is ranked again, then this one.
-                    const Rankat k = *std::exchange(skickat, std::nullopt);
-                    korLopp(k.rad, std::move(forra));
-                    if (!res.stoppad.isEmpty())
-                        break;
+                // The race ranked again after one sent before shows the count anew.
+                korMedForra(rad, [&] {
                     if (antal() != visat)
                         visa(1, QStringLiteral(" Antal ") + QString::number(antal()));
-                    korLopp(rad, std::nullopt, true);
-                }
+                });
             }
             besvara();
             if (!res.stoppad.isEmpty()) {

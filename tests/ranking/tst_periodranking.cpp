@@ -240,6 +240,49 @@ private Q_SLOTS:
         QVERIFY(r.stoppad.isEmpty());
     }
 
+    // A period ranked once is ranked again after races 11 and 12 (a third race
+    // at S that day) had their starts' figures swapped: only their starts'
+    // values change, and each race's write goes with its commit, race 12's
+    // behind race 11's before that one's answer is read. The table refuses
+    // race 11 at its commit: the server goes no further with race 12, race 11
+    // is tried again with each write at once, named and left as it was, and
+    // race 12 is ranked once and counted once, its rows as an undisturbed run
+    // leaves them.
+    void refusedRaceWithTheNextSentBehindIt()
+    {
+        const QString lopp = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, pvalue, `rank`, v88, v90, v65) ORDER BY id) "
+                                            "FROM prog WHERE tvlid = ?");
+        const auto rankadOchOmkastad = [this] {
+            fixture();
+            exec("INSERT INTO tvl (id, datum, bana, lopp, startsatt, distans, division) VALUES (12, '2024-05-04', 'S', 3, 'A', 'M', 'K')");
+            exec("INSERT INTO prog (id, tvlid, spar, v1, v91) VALUES (121, 12, 1, 2, 1), (122, 12, 2, 8, 2)");
+            NullProgress p;
+            if (kor("2024-05-04", "2024-05-05", rankingtyper(), p).lopp != 6)
+                qFatal("the first run did not rank the six races");
+            exec("UPDATE prog SET v1 = 10 - v1 WHERE tvlid IN (11, 12)");
+        };
+        rankadOchOmkastad();
+        const QString fore11 = db().scalar(lopp, {11}).toString();
+        {
+            NullProgress p;
+            QCOMPARE(kor("2024-05-04", "2024-05-05", rankingtyper(), p).lopp, 6);
+        }
+        const QString ostord12 = db().scalar(lopp, {12}).toString();
+        QVERIFY(db().scalar(lopp, {11}).toString() != fore11);
+        rankadOchOmkastad();
+        const auto bort = vagra("NEW.tvlid = 11 AND NOT (NEW.pvalue <=> OLD.pvalue)");
+        NullProgress p;
+        const PeriodRankingResultat r = kor("2024-05-04", "2024-05-05", rankingtyper(), p);
+        QVERIFY(r.stoppad.isEmpty());
+        QCOMPARE(r.ejRankade.size(), 1);
+        QVERIFY2(r.ejRankade.first().startsWith(QStringLiteral("2024-05-04 S lopp 2: ")), qPrintable(r.ejRankade.first()));
+        QVERIFY2(r.ejRankade.first().contains(QStringLiteral("vagrad")), qPrintable(r.ejRankade.first()));
+        QCOMPARE(m_fel, r.ejRankade);
+        QCOMPARE(r.lopp, 5);
+        QCOMPARE(db().scalar(lopp, {11}).toString(), fore11);
+        QCOMPARE(db().scalar(lopp, {12}).toString(), ostord12);
+    }
+
     // Another session holds a start of race 11 past the lock wait: the race is
     // not a refused row to pass over but a race not ranked, left whole as it
     // was and named; the rest is ranked. Once the lock is gone, a run leaves

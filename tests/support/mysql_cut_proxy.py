@@ -3,7 +3,8 @@
 Listens on 127.0.0.1 at a free port (printed on the first line) and passes
 every connection on to the server at 127.0.0.1:PORT, byte for byte. A line
 "cut N" on standard input arms it (it answers "armed"): the N-th COMMIT a
-client sends from then on goes to the server, which commits, but its answer
+client sends from then on (a request that ends with it, or with it and the
+session's mark of it) goes to the server, which commits, but its answer
 never reaches the client: the proxy closes both ends of that connection as a
 broken line does, and prints "cut". Other connections, and connections made
 afterwards, pass as before. The server must offer no TLS, so that the
@@ -16,7 +17,9 @@ import socket
 import sys
 import threading
 
-COMMIT = re.compile(rb'(^|;)\s*commit\s*;?\s*$', re.IGNORECASE)
+# A request ending with a COMMIT, or with a COMMIT and the session's mark of it
+# (sent where a commit goes before the answer of the one before is read).
+COMMIT = re.compile(rb'(^|;)\s*commit\s*(;\s*set\s+@pelmoran_enhet\s*=\s*\d+\s*)?;?\s*$', re.IGNORECASE)
 state = {'arm': 0, 'count': 0}
 lock = threading.Lock()
 
