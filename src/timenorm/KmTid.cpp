@@ -220,15 +220,17 @@ QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
     }
     // Times and distances are a few characters: as two numbers the key costs
     // neither a text nor a text's compare.
-    std::pair<quint64, quint64> kort;
-    if (packa(tid, kort.first) && packa(distans, kort.second)) {
-        const auto it = kanda->packade.constFind(kort);
-        if (it != kanda->packade.cend())
+    const auto kand = [&](auto &karta, const auto &nyckel) {
+        const auto it = karta.constFind(nyckel);
+        if (it != karta.cend())
             return *it;
         const QString svar = raknaNormaltid(dm, tid, distans);
-        kanda->packade.insert(kort, svar);
+        karta.insert(nyckel, svar);
         return svar;
-    }
+    };
+    std::pair<quint64, quint64> kort;
+    if (packa(tid, kort.first) && packa(distans, kort.second))
+        return kand(kanda->packade, kort);
     // The key is written into one text kept for the next look-up: most look-ups
     // find what is known and then allocate nothing.
     thread_local QString nyckel;
@@ -238,12 +240,7 @@ QString normaltid(Tdm &dm, const QString &tid, const QString &distans)
     nyckel += tid;
     nyckel += QChar(0x1f);
     nyckel += distans;
-    const auto it = kanda->texter.constFind(nyckel);
-    if (it != kanda->texter.cend())
-        return *it;
-    const QString svar = raknaNormaltid(dm, tid, distans);
-    kanda->texter.insert(nyckel, svar);
-    return svar;
+    return kand(kanda->texter, nyckel);
 }
 
 bool normaltidsform(const QString &tid, const QString &distans)
