@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLatin1StringView>
 #include <QStringView>
 
 #include <cstring>
@@ -15,18 +14,6 @@ inline bool sameText(QStringView a, QStringView b) noexcept
 {
     return a.size() == b.size()
            && (a.data() == b.data() || std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0);
-}
-
-inline bool sameText(QLatin1StringView a, QStringView b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    const char *l = a.data();
-    const char16_t *u = b.utf16();
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (char16_t(uchar(l[i])) != u[i])
-            return false;
-    return true;
 }
 
 // Below zero when `a` sorts first, zero when equal, above zero when `b` sorts first.

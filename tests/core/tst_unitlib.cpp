@@ -718,9 +718,6 @@ private Q_SLOTS:
                 QCOMPARE(sameText(a, b), a == b);
                 QCOMPARE(tecken(compareText(a, b)), tecken(a.compare(b)));
                 QCOMPARE(textBefore(a, b), a < b);
-                const QByteArray latin = b.toLatin1();
-                if (QString::fromLatin1(latin) == b)
-                    QCOMPARE(sameText(QLatin1StringView(latin), a), a == b);
             }
         }
     }
