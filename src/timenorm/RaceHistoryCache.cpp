@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -1349,6 +1350,21 @@ struct HorseHistoryPrefetch::Data
     // Let go by the reading thread (slapp).
     std::vector<std::shared_ptr<void>> skrap;
     std::thread trad;
+
+    // A second reading connection, on a thread of its own (hjalpa): while the
+    // reading thread reads one half of a day's new horses, it reads the other.
+    // A season's first days bring a hundred new horses each, whose history
+    // takes longer to read than the day before takes to work out; read by
+    // one connection, the run waits for it at each of those days' starts.
+    QString namn2;
+    std::mutex mutex2;
+    std::condition_variable vakna2;
+    std::function<void(const RaceHistoryCache::Reader &)> uppgift; // asked of it, not yet done
+    bool klar2 = true;    // what was asked of it last is done (`ok2`: without an error)
+    bool ok2 = false;
+    bool sluta2 = false;
+    bool trasig2 = false; // its connection failed or it has ended: it is asked nothing more
+    std::thread trad2;
 };
 
 HorseHistoryPrefetch::HorseHistoryPrefetch(Tdm &dm)
@@ -1363,10 +1379,13 @@ HorseHistoryPrefetch::HorseHistoryPrefetch(Tdm &dm)
         d->trasig = true;
     }
     d->namn = QStringLiteral("%1.forut.%2").arg(d->huvud).arg(quintptr(this), 0, 16);
-    // The reading connection is opened at once, while the run gets ready,
+    d->namn2 = d->namn + QStringLiteral(".2");
+    // The reading connections are opened at once, while the run gets ready,
     // not when the first day is asked for.
-    if (!d->trasig)
+    if (!d->trasig) {
         d->trad = std::thread([this] { arbeta(); });
+        d->trad2 = std::thread([this] { hjalpa(); });
+    }
 }
 
 HorseHistoryPrefetch::~HorseHistoryPrefetch()
@@ -1378,6 +1397,14 @@ HorseHistoryPrefetch::~HorseHistoryPrefetch()
     d->vakna.notify_all();
     if (d->trad.joinable())
         d->trad.join();
+    // The second connection's thread ends after the reading thread, which may wait for it.
+    {
+        std::lock_guard<std::mutex> las(d->mutex2);
+        d->sluta2 = true;
+    }
+    d->vakna2.notify_all();
+    if (d->trad2.joinable())
+        d->trad2.join();
 }
 
 void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum, const QString &bana)
@@ -1660,6 +1687,129 @@ std::function<QSqlQuery &(const QString &, const QVariantList &)> lasare(QHash<Q
 }
 } // namespace
 
+void HorseHistoryPrefetch::hjalpa()
+{
+    bool oppen = false;
+    {
+        QHash<QString, QSqlQuery> satser;
+        try {
+            Connection::openReader(d->huvud, d->namn2, d->schema);
+            oppen = true;
+        } catch (const std::exception &) {
+        }
+        for (;;) {
+            std::function<void(const RaceHistoryCache::Reader &)> uppgift;
+            {
+                std::unique_lock<std::mutex> las(d->mutex2);
+                if (!oppen)
+                    break;
+                d->vakna2.wait(las, [this] { return d->sluta2 || d->uppgift; });
+                if (d->sluta2)
+                    break;
+                uppgift = std::move(d->uppgift);
+                d->uppgift = nullptr;
+            }
+            bool ok = false;
+            try {
+                const QSqlDatabase db = QSqlDatabase::database(d->namn2, false);
+                uppgift(lasare(satser, db));
+                ok = true;
+            } catch (const std::exception &) {
+            }
+            {
+                std::lock_guard<std::mutex> las(d->mutex2);
+                d->ok2 = ok;
+                d->klar2 = true;
+                if (!ok)
+                    d->trasig2 = true;
+            }
+            d->vakna2.notify_all();
+            if (!ok)
+                break;
+        }
+        {
+            std::lock_guard<std::mutex> las(d->mutex2);
+            d->trasig2 = true;
+        }
+        d->vakna2.notify_all();
+        // Closed before its statements are let go, as the reading connection is.
+        if (oppen)
+            QSqlDatabase::database(d->namn2, false).close();
+        satser.clear();
+    }
+    if (oppen)
+        Connection::closeReader(d->namn2);
+}
+
+void HorseHistoryPrefetch::lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
+                                          QHash<int, RaceHistoryCache::Hast> &lasta, RaceHistoryCache::Races &races)
+{
+    // A few horses are read at once: the statements cost more than the rows then.
+    const qsizetype halva = hastar.size() / 2;
+    bool delas = halva >= 16;
+    QList<int> andra;
+    QHash<int, RaceHistoryCache::Hast> andrasLasta;
+    RaceHistoryCache::Races andrasRaces;
+    if (delas) {
+        andra = hastar.sliced(halva);
+        for (int h : std::as_const(andra))
+            andrasLasta.insert(h, RaceHistoryCache::Hast());
+        std::lock_guard<std::mutex> l(d->mutex2);
+        delas = !d->trasig2 && d->klar2;
+        if (delas) {
+            d->klar2 = false;
+            d->uppgift = [&andra, &andrasLasta, &andrasRaces](const RaceHistoryCache::Reader &las2) {
+                RaceHistoryCache::lasHastar(las2, andra, QString(), 0, andrasLasta, andrasRaces);
+            };
+        }
+    }
+    if (!delas) {
+        RaceHistoryCache::lasHastar(las, hastar, QString(), 0, lasta, races);
+        return;
+    }
+    d->vakna2.notify_all();
+    std::exception_ptr fel;
+    try {
+        RaceHistoryCache::lasHastar(las, hastar.first(halva), QString(), 0, lasta, races);
+    } catch (...) {
+        fel = std::current_exception();
+    }
+    // What it was given is this thread's again only once it is done with it.
+    bool ok2 = false;
+    {
+        std::unique_lock<std::mutex> l(d->mutex2);
+        d->vakna2.wait(l, [this] { return d->klar2 || d->trasig2; });
+        ok2 = d->klar2 && d->ok2;
+        if (!d->klar2) {
+            // It ended without taking it: nothing of it was touched.
+            d->uppgift = nullptr;
+            d->klar2 = true;
+        }
+    }
+    if (fel)
+        std::rethrow_exception(fel);
+    if (!ok2) {
+        // Its connection failed: its half is read here.
+        andrasLasta.clear();
+        for (int h : std::as_const(andra))
+            andrasLasta.insert(h, RaceHistoryCache::Hast());
+        andrasRaces = RaceHistoryCache::Races();
+        RaceHistoryCache::lasHastar(las, andra, QString(), 0, andrasLasta, andrasRaces);
+    }
+    // Each horse is read by one of the two; a race its lines name is read the
+    // same by either (each of its lines takes its first joined row), so the
+    // two halves' races go together whichever is taken first.
+    for (auto it = andrasLasta.begin(); it != andrasLasta.end(); ++it)
+        lasta[it.key()] = std::move(*it);
+    for (auto it = andrasRaces.forstapris.cbegin(); it != andrasRaces.forstapris.cend(); ++it)
+        races.forstapris.insert(it.key(), it.value());
+    for (auto it = andrasRaces.lopp.cbegin(); it != andrasRaces.lopp.cend(); ++it)
+        races.lopp.insert(it.key(), it.value());
+    for (auto it = andrasRaces.mtid.cbegin(); it != andrasRaces.mtid.cend(); ++it)
+        races.mtidSatt(it.key(), it.value());
+    races.svagare += andrasRaces.svagare;
+}
+
 void HorseHistoryPrefetch::arbeta()
 {
     bool oppen = false;
@@ -1765,7 +1915,7 @@ void HorseHistoryPrefetch::arbeta()
                     lasta.reserve(hastar.size());
                     for (int h : std::as_const(hastar))
                         lasta.insert(h, RaceHistoryCache::Hast());
-                    RaceHistoryCache::lasHastar(las, hastar, QString(), 0, lasta, arbete.races);
+                    lasHastarDelat(las, hastar, lasta, arbete.races);
                     arbete.hastar = HorseHistoryStore::lagras(std::move(lasta), true);
                 }
                 fragor = fragorForut(hastar, arbete, lastaLopp);

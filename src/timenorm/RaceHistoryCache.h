@@ -402,7 +402,8 @@ private:
 };
 
 // Reads ahead, on a reading connection of its own (Connection::openReader) in
-// a thread of its own, the starts of the next race day with their registers
+// a thread of its own (with a second such connection and thread for half of a
+// day's many new horses), the starts of the next race day with their registers
 // (what the day's start reads) and the history of its horses that the run's
 // store does not know yet (what HorseHistoryStore::lasHastar reads), while
 // the run works out the races of the day before: the next day's start takes it
@@ -423,7 +424,7 @@ private:
 class HorseHistoryPrefetch
 {
 public:
-    // Starts the reading thread, which opens its connection at once.
+    // Starts the reading threads, which open their connections at once.
     explicit HorseHistoryPrefetch(Tdm &dm);
     ~HorseHistoryPrefetch();
     HorseHistoryPrefetch(const HorseHistoryPrefetch &) = delete;
@@ -456,6 +457,12 @@ private:
                                const QList<RaceHistoryCache::Line> &fragor, const QSet<int> &kanda, int mtidtyp,
                                Linjer &linjer);
     void arbeta();
+    // The second reading connection's thread: runs what the reading thread asks of it.
+    void hjalpa();
+    // RaceHistoryCache::lasHastar of `hastar` (every read horse's entry in
+    // `lasta` already): a day's many new horses half on each connection.
+    void lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
+                        QHash<int, RaceHistoryCache::Hast> &lasta, RaceHistoryCache::Races &races);
     Tdm &m_dm;
     std::unique_ptr<Data> d;
     // The request whose horses ta took last, and the store's count of clears then.

@@ -649,13 +649,22 @@ private Q_SLOTS:
             QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
     }
 
-    // The run reads the next race day's new horses ahead on a connection of
-    // its own. That connection lost between two races (killed by the server's
-    // administrator here) leaves the days after it to read their horses
-    // themselves: the run goes on without a word of it and ends as a run that
-    // nothing disturbed.
+    // The run reads the next race day's new horses ahead on two connections
+    // of its own (a day's many new horses half on each). Either of them, or
+    // both, lost between two races (killed by the server's administrator
+    // here) leaves the days after it to read their horses with the other or
+    // themselves: the run goes on without a word of it and ends as a run
+    // that nothing disturbed.
+    void readingAheadLostMidRun_data()
+    {
+        QTest::addColumn<QString>("vilka");
+        QTest::newRow("the first opened") << "forsta";
+        QTest::newRow("the last opened") << "sista";
+        QTest::newRow("both") << "bada";
+    }
     void readingAheadLostMidRun()
     {
+        QFETCH(QString, vilka);
         const Uppdateringsresultat ostord = totaluppdatering(*m_dmb, "2024-03-01", "2024-10-31", {}, m_progress, m_status);
         QCOMPARE(ostord.felLopp + ostord.felDagslut, 0);
         const QString admin = QStringLiteral("updaterun_admin");
@@ -664,26 +673,34 @@ private Q_SLOTS:
         const Db ovrig(admin);
         const qlonglong egen = a().scalar("SELECT CONNECTION_ID()").toLongLong();
         int dodade = 0;
-        // After the first race: the reading connection is opened as the first
-        // day begins; it is waited for, then killed.
+        // After the first race: the reading connections are opened as the
+        // run begins; they are waited for, then killed.
         FaultAt progress(1, [&] {
-            for (int i = 0; i < 200 && dodade == 0; ++i) {
-                QSqlQuery q = ovrig.exec("SELECT id FROM information_schema.PROCESSLIST WHERE db = ? AND id <> ? AND id <> CONNECTION_ID()",
+            QList<qlonglong> ids;
+            for (int i = 0; i < 200 && ids.size() < 2; ++i) {
+                ids.clear();
+                QSqlQuery q = ovrig.exec("SELECT id FROM information_schema.PROCESSLIST WHERE db = ? AND id <> ? AND id <> CONNECTION_ID() "
+                                         "ORDER BY id",
                                          {m_a->databaseName(), egen});
-                QList<qlonglong> ids;
                 while (q.next())
                     ids << q.value(0).toLongLong();
                 q.finish();
-                for (qlonglong id : ids) {
-                    ovrig.execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
-                    ++dodade;
-                }
-                if (dodade == 0)
+                if (ids.size() < 2)
                     QTest::qWait(50);
+            }
+            if (ids.size() != 2)
+                return;
+            if (vilka == QLatin1String("forsta"))
+                ids.removeLast();
+            else if (vilka == QLatin1String("sista"))
+                ids.removeFirst();
+            for (qlonglong id : std::as_const(ids)) {
+                ovrig.execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+                ++dodade;
             }
         });
         const Uppdateringsresultat r = totaluppdatering(*m_dma, "2024-03-01", "2024-10-31", {}, progress, m_status);
-        QCOMPARE(dodade, 1);
+        QCOMPARE(dodade, vilka == QLatin1String("bada") ? 2 : 1);
         QCOMPARE(r.felLopp + r.felDagslut, 0);
         QCOMPARE(r.stoppad, QString());
         QCOMPARE(r.nyaForbindelser, 0);
