@@ -1633,7 +1633,23 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
     QList<const Line *> pekare;
     for (const Line &l : fragor)
         pekare.append(&l);
-    QList<QList<HorseHistoryStore::LoppLinje>> svar = HorseHistoryStore::lasLoppensLinjer(las, pekare);
+    // Many races' lines, and then many horses' lines, half on each reading
+    // connection: each race and each horse is read as its own read takes it.
+    QList<QList<HorseHistoryStore::LoppLinje>> svar;
+    const qsizetype halva = pekare.size() / 2;
+    if (halva < 16) {
+        svar = HorseHistoryStore::lasLoppensLinjer(las, pekare);
+    } else {
+        QList<QList<HorseHistoryStore::LoppLinje>> andras;
+        const QList<const Line *> forsta = pekare.first(halva), andra = pekare.sliced(halva);
+        auto lasAndra = [&andras, &andra](const RaceHistoryCache::Reader &las2) {
+            andras = HorseHistoryStore::lasLoppensLinjer(las2, andra);
+        };
+        if (!paBada(las, [&svar, &forsta](const RaceHistoryCache::Reader &las1) { svar = HorseHistoryStore::lasLoppensLinjer(las1, forsta); },
+                    lasAndra))
+            lasAndra(las);
+        svar.append(std::move(andras));
+    }
     QVariantList nya;
     QSet<int> valda;
     for (qsizetype n = 0; n < fragor.size(); ++n) {
@@ -1649,8 +1665,23 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
         }
         linjer.loppLinjer.insert(RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp), std::move(svar[n]));
     }
-    if (!nya.isEmpty())
-        linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las, nya);
+    if (nya.size() < 32) {
+        if (!nya.isEmpty())
+            linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las, nya);
+        return;
+    }
+    const qsizetype halvaNya = nya.size() / 2;
+    const QVariantList forstaNya = nya.first(halvaNya), andraNya = nya.sliced(halvaNya);
+    QHash<int, QList<Line>> andras;
+    auto lasAndra = [&andras, &andraNya](const RaceHistoryCache::Reader &las2) {
+        andras = HorseHistoryStore::lasBaraLinjer(las2, andraNya);
+    };
+    if (!paBada(las, [&linjer, &forstaNya](const RaceHistoryCache::Reader &las1) {
+            linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las1, forstaNya);
+        }, lasAndra))
+        lasAndra(las);
+    for (auto it = andras.begin(); it != andras.end(); ++it)
+        linjer.baraLinjer.insert(it.key(), std::move(*it));
 }
 
 namespace {
@@ -1741,36 +1772,26 @@ void HorseHistoryPrefetch::hjalpa()
         Connection::closeReader(d->namn2);
 }
 
-void HorseHistoryPrefetch::lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
-                                          QHash<int, RaceHistoryCache::Hast> &lasta, RaceHistoryCache::Races &races)
+bool HorseHistoryPrefetch::paBada(const RaceHistoryCache::Reader &las, const std::function<void(const RaceHistoryCache::Reader &)> &egen,
+                                  const std::function<void(const RaceHistoryCache::Reader &)> &andra)
 {
-    // A few horses are read at once: the statements cost more than the rows then.
-    const qsizetype halva = hastar.size() / 2;
-    bool delas = halva >= 16;
-    QList<int> andra;
-    QHash<int, RaceHistoryCache::Hast> andrasLasta;
-    RaceHistoryCache::Races andrasRaces;
-    if (delas) {
-        andra = hastar.sliced(halva);
-        for (int h : std::as_const(andra))
-            andrasLasta.insert(h, RaceHistoryCache::Hast());
+    bool given = false;
+    {
         std::lock_guard<std::mutex> l(d->mutex2);
-        delas = !d->trasig2 && d->klar2;
-        if (delas) {
+        if (!d->trasig2 && d->klar2) {
             d->klar2 = false;
-            d->uppgift = [&andra, &andrasLasta, &andrasRaces](const RaceHistoryCache::Reader &las2) {
-                RaceHistoryCache::lasHastar(las2, andra, QString(), 0, andrasLasta, andrasRaces);
-            };
+            d->uppgift = andra;
+            given = true;
         }
     }
-    if (!delas) {
-        RaceHistoryCache::lasHastar(las, hastar, QString(), 0, lasta, races);
-        return;
+    if (!given) {
+        egen(las);
+        return false;
     }
     d->vakna2.notify_all();
     std::exception_ptr fel;
     try {
-        RaceHistoryCache::lasHastar(las, hastar.first(halva), QString(), 0, lasta, races);
+        egen(las);
     } catch (...) {
         fel = std::current_exception();
     }
@@ -1788,14 +1809,36 @@ void HorseHistoryPrefetch::lasHastarDelat(const RaceHistoryCache::Reader &las, c
     }
     if (fel)
         std::rethrow_exception(fel);
-    if (!ok2) {
-        // Its connection failed: its half is read here.
+    return ok2;
+}
+
+void HorseHistoryPrefetch::lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
+                                          QHash<int, RaceHistoryCache::Hast> &lasta, RaceHistoryCache::Races &races)
+{
+    // A few horses are read at once: the statements cost more than the rows then.
+    const qsizetype halva = hastar.size() / 2;
+    QList<int> andra;
+    QHash<int, RaceHistoryCache::Hast> andrasLasta;
+    RaceHistoryCache::Races andrasRaces;
+    auto lasAndra = [&andra, &andrasLasta, &andrasRaces](const RaceHistoryCache::Reader &las2) {
         andrasLasta.clear();
         for (int h : std::as_const(andra))
             andrasLasta.insert(h, RaceHistoryCache::Hast());
         andrasRaces = RaceHistoryCache::Races();
-        RaceHistoryCache::lasHastar(las, andra, QString(), 0, andrasLasta, andrasRaces);
+        RaceHistoryCache::lasHastar(las2, andra, QString(), 0, andrasLasta, andrasRaces);
+    };
+    if (halva < 16) {
+        RaceHistoryCache::lasHastar(las, hastar, QString(), 0, lasta, races);
+        return;
     }
+    andra = hastar.sliced(halva);
+    const QList<int> forsta = hastar.first(halva);
+    auto lasForsta = [&](const RaceHistoryCache::Reader &las1) {
+        RaceHistoryCache::lasHastar(las1, forsta, QString(), 0, lasta, races);
+    };
+    // Where the second connection failed or has ended, its half is read here.
+    if (!paBada(las, lasForsta, lasAndra))
+        lasAndra(las);
     // Each horse is read by one of the two; a race its lines name is read the
     // same by either (each of its lines takes its first joined row), so the
     // two halves' races go together whichever is taken first.

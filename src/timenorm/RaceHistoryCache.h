@@ -453,12 +453,18 @@ private:
     // The lines of the new horses `hastar` (read into `arbete`) whose races are to be read with them.
     // Races in `lasta` were read ahead before.
     static QList<RaceHistoryCache::Line> fragorForut(const QList<int> &hastar, const Svar &arbete, const QSet<QString> &lasta);
-    static void lasLinjerForut(const std::function<QSqlQuery &(const QString &, const QVariantList &)> &las,
+    void lasLinjerForut(const std::function<QSqlQuery &(const QString &, const QVariantList &)> &las,
                                const QList<RaceHistoryCache::Line> &fragor, const QSet<int> &kanda, int mtidtyp,
                                Linjer &linjer);
     void arbeta();
     // The second reading connection's thread: runs what the reading thread asks of it.
     void hjalpa();
+    // Runs `egen` on the reading connection `las` while the second connection
+    // runs `andra`: whether it did (false: it failed or has ended, and `andra`
+    // is to be run here; what it wrote may be partly written). Throws what
+    // `egen` throws, once `andra` is done with.
+    bool paBada(const RaceHistoryCache::Reader &las, const std::function<void(const RaceHistoryCache::Reader &)> &egen,
+                const std::function<void(const RaceHistoryCache::Reader &)> &andra);
     // RaceHistoryCache::lasHastar of `hastar` (every read horse's entry in
     // `lasta` already): a day's many new horses half on each connection.
     void lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
