@@ -1645,8 +1645,10 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
         auto lasAndra = [&andras, &andra](const RaceHistoryCache::Reader &las2) {
             andras = HorseHistoryStore::lasLoppensLinjer(las2, andra);
         };
-        if (!paBada(las, [&svar, &forsta](const RaceHistoryCache::Reader &las1) { svar = HorseHistoryStore::lasLoppensLinjer(las1, forsta); },
-                    lasAndra))
+        auto lasForsta = [&svar, &forsta](const RaceHistoryCache::Reader &las1) {
+            svar = HorseHistoryStore::lasLoppensLinjer(las1, forsta);
+        };
+        if (!paBada(las, lasForsta, lasAndra))
             lasAndra(las);
         svar.append(std::move(andras));
     }
@@ -1676,9 +1678,10 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
     auto lasAndra = [&andras, &andraNya](const RaceHistoryCache::Reader &las2) {
         andras = HorseHistoryStore::lasBaraLinjer(las2, andraNya);
     };
-    if (!paBada(las, [&linjer, &forstaNya](const RaceHistoryCache::Reader &las1) {
-            linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las1, forstaNya);
-        }, lasAndra))
+    auto lasForsta = [&linjer, &forstaNya](const RaceHistoryCache::Reader &las1) {
+        linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las1, forstaNya);
+    };
+    if (!paBada(las, lasForsta, lasAndra))
         lasAndra(las);
     for (auto it = andras.begin(); it != andras.end(); ++it)
         linjer.baraLinjer.insert(it.key(), std::move(*it));

@@ -454,8 +454,7 @@ private:
     // Races in `lasta` were read ahead before.
     static QList<RaceHistoryCache::Line> fragorForut(const QList<int> &hastar, const Svar &arbete, const QSet<QString> &lasta);
     void lasLinjerForut(const std::function<QSqlQuery &(const QString &, const QVariantList &)> &las,
-                               const QList<RaceHistoryCache::Line> &fragor, const QSet<int> &kanda, int mtidtyp,
-                               Linjer &linjer);
+                        const QList<RaceHistoryCache::Line> &fragor, const QSet<int> &kanda, int mtidtyp, Linjer &linjer);
     void arbeta();
     // The second reading connection's thread: runs what the reading thread asks of it.
     void hjalpa();
