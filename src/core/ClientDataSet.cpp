@@ -498,6 +498,14 @@ QVariant DataSetRow::value(int field) const
     return m_ds->rowValue(static_cast<const ClientDataSet::Row *>(m_row), field);
 }
 
+const QVariant *DataSetRow::stored(int field) const
+{
+    const auto *r = static_cast<const ClientDataSet::Row *>(m_row);
+    if (!r || field < 0 || field >= m_ds->m_dataFieldCount || field >= r->values.size())
+        return nullptr;
+    return &r->values.at(field);
+}
+
 // ================= ClientDataSet =================
 
 // The rows whose write went outside a transaction and lost its answer,
@@ -545,7 +553,17 @@ ClientDataSet::ClientDataSet(const Db &db, QObject *parent)
 {
 }
 
-ClientDataSet::~ClientDataSet() = default;
+ClientDataSet::~ClientDataSet()
+{
+    // Many rows take a while to let go (a race day's starts, some fifteen
+    // thousand values): they go on a pool thread, and the caller goes on.
+    // Nothing outside the set holds a row; the values are plain data.
+    QThreadPool *pool = QThreadPool::globalInstance(); // none once the program is ending
+    if (!pool || m_rows.size() * size_t(std::max(1, m_dataFieldCount)) < 10000)
+        return;
+    auto rader = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(m_rows));
+    pool->start([rader = std::move(rader)]() mutable { rader.reset(); });
+}
 
 void ClientDataSet::setProviderName(const QString &name)
 {
@@ -1252,6 +1270,13 @@ QVariant ClientDataSet::value(int row, int field) const
     return rowValue(m_view.at(row), field);
 }
 
+const QVariant *ClientDataSet::stored(int row, int field) const
+{
+    if (row < 0 || row >= m_view.size())
+        return nullptr;
+    return DataSetRow(this, m_view.at(row)).stored(field);
+}
+
 QVariant ClientDataSet::value(int row, const QString &name) const
 {
     return value(row, requireField(name));
@@ -1271,9 +1296,18 @@ void ClientDataSet::setLoadedValue(int row, int f, const QVariant &value)
     Row *r = m_view.at(row);
     if (f >= r->values.size())
         return;
-    r->values[f] = coerce(value, m_fields.at(f));
-    if (f < r->old.size())
-        r->old[f] = r->values.at(f);
+    QVariant ny = coerce(value, m_fields.at(f));
+    if (r->old.size() == r->values.size() && r->old.constData() == r->values.constData()) {
+        // A row as read holds its values once for both: they are changed in
+        // place and shared again, not copied whole for one value.
+        r->old = QVariantList();
+        r->values[f] = std::move(ny);
+        r->old = r->values;
+    } else {
+        r->values[f] = std::move(ny);
+        if (f < r->old.size())
+            r->old[f] = r->values.at(f);
+    }
     notifyRowChanged(row);
 }
 

@@ -64,6 +64,8 @@ class DataSetRow
 public:
     QVariant value(const QString &fieldName) const;
     QVariant value(int field) const;
+    // A data field's value as the row holds it, without a copy (see ClientDataSet::stored).
+    const QVariant *stored(int field) const;
 
 private:
     friend class ClientDataSet;
@@ -177,6 +179,9 @@ public:
     QVariant fieldByName(const QString &name) const;
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
+    // A data field's value as row `row` holds it, without a copy, valid until the
+    // row changes; null for a calculated field and out of range (value() has them).
+    const QVariant *stored(int row, int field) const;
     // Sets a loaded row's value as if it had been read so, when the caller has
     // written it to the table by other means: nothing is written, no change is
     // logged, and the row keeps its place even when an index orders by the field.

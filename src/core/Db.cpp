@@ -301,7 +301,8 @@ void readAheadAnswer(const QString &connectionName, Pipeline &p, MYSQL *m)
 // The request of the begin and the writes that wait, then `now` when given,
 // else the commit when `commit` (unless a write checks or one was refused);
 // taken from `p`. Empty when there is nothing to send.
-Pipeline::Request takeRequest(Pipeline &p, bool commit, const QByteArray *now)
+Pipeline::Request takeRequest(Pipeline &p, bool commit, const QByteArray *now, const QByteArray &head = {},
+                              const QByteArray &tail = {})
 {
     Pipeline::Request r;
     r.begin = std::exchange(p.beginWaits, false);
@@ -316,7 +317,7 @@ Pipeline::Request takeRequest(Pipeline &p, bool commit, const QByteArray *now)
     r.commit = commit;
     if (!r.begin && r.writes.isEmpty() && !commit && !now)
         return r;
-    qsizetype size = 40 + (now ? now->size() : 0);
+    qsizetype size = 40 + (now ? now->size() : 0) + head.size() + tail.size() + 4;
     for (const Pipeline::Write &w : r.writes)
         size += w.sql.size() + 2;
     r.sql.reserve(size);
@@ -325,6 +326,8 @@ Pipeline::Request takeRequest(Pipeline &p, bool commit, const QByteArray *now)
             r.sql += ";\n";
         r.sql += statement;
     };
+    if (!head.isEmpty())
+        add(head);
     if (r.begin)
         add(QByteArrayLiteral("START TRANSACTION"));
     for (const Pipeline::Write &w : r.writes)
@@ -333,6 +336,8 @@ Pipeline::Request takeRequest(Pipeline &p, bool commit, const QByteArray *now)
         add(*now);
     if (commit)
         add(QByteArrayLiteral("COMMIT"));
+    if (!tail.isEmpty())
+        add(tail);
     return r;
 }
 
@@ -574,17 +579,16 @@ bool Db::sendCommit() const
         return false;
     }
     openTransactions().remove(m_connectionName);
-    Pipeline::Request r = takeRequest(*p, true, nullptr);
-    if (p->depth > 1) {
-        // Behind an unanswered commit the request goes no further unless that
-        // one was taken: a refused unit is still open on the server, and the
-        // begin would commit what it wrote so far.
-        if (!p->unanswered.isEmpty()) {
-            r.guarded = true;
-            r.sql.prepend(guardText(p->sentCommits) + ";\n");
-        }
-        r.sql += ";\n" + markText(++p->sentCommits);
-    }
+    // Behind an unanswered commit the request goes no further unless that
+    // one was taken: a refused unit is still open on the server, and the
+    // begin would commit what it wrote so far.
+    const bool guarded = p->depth > 1 && !p->unanswered.isEmpty();
+    const QByteArray guard = guarded ? guardText(p->sentCommits) : QByteArray();
+    const QByteArray mark = p->depth > 1 ? markText(p->sentCommits + 1) : QByteArray();
+    Pipeline::Request r = takeRequest(*p, true, nullptr, guard, mark);
+    r.guarded = guarded;
+    if (p->depth > 1)
+        ++p->sentCommits;
     if (mysql_send_query(m, r.sql.constData(), (unsigned long)r.sql.size()) != 0) {
         // Not sent: read as any refused request, and the transaction's caller undoes it.
         if (!readAnswers(m, *p, r, false, p->refused) && p->refused) {

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThreadPool>
 
 #include <condition_variable>
 #include <exception>
@@ -733,6 +734,27 @@ bool HorseHistoryStore::placerade(Tdm &dm, int tvlid, const QString &kolumn, con
         return false;
     rader = ut;
     return true;
+}
+
+HorseHistoryStore::~HorseHistoryStore()
+{
+    // A season's store holds some hundred thousand lines, which take a good
+    // while to let go: a large one is let go on a pool thread, and the run
+    // that kept it ends without waiting for that. Nothing else holds them.
+    QThreadPool *pool = QThreadPool::globalInstance(); // none once the program is ending
+    if (!pool || m_hastar.size() + m_baraLinjer.size() < 2000)
+        return;
+    struct Rader
+    {
+        QHash<int, std::shared_ptr<RaceHistoryCache::Hast>> hastar;
+        QHash<int, QList<RaceHistoryCache::Line>> baraLinjer;
+        RaceHistoryCache::Races races;
+        QHash<int, QList<Placering>> lopp;
+        QHash<QString, QList<LoppLinje>> loppLinjer;
+    };
+    auto rader = std::make_shared<Rader>(Rader{std::move(m_hastar), std::move(m_baraLinjer), std::move(m_races),
+                                               std::move(m_lopp), std::move(m_loppLinjer)});
+    pool->start([rader = std::move(rader)]() mutable { rader.reset(); });
 }
 
 void HorseHistoryStore::clear()

@@ -201,6 +201,7 @@ class HorseHistoryStore
 {
 public:
     explicit HorseHistoryStore(qsizetype maxRader = 300000) : m_maxRader(maxRader) {}
+    ~HorseHistoryStore();
     HorseHistoryStore(const HorseHistoryStore &) = delete;
     HorseHistoryStore &operator=(const HorseHistoryStore &) = delete;
     void clear();

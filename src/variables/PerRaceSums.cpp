@@ -318,7 +318,9 @@ void summorkvadrater3(Tdm &dm, int tvlid, const ClientDataSet &dsprog)
         const RaceWrites::KeptRow *start = kept ? kept->pendingRow(id) : nullptr;
         for (int n = 1; n <= AntalVariabler; ++n) {
             const QVariant *v = kanda(start, nummer[n]);
-            summera(s, k, n, std::llabs(storedWhole(v ? *v : dsprog.value(rad, falt[n]))));
+            if (!v)
+                v = dsprog.stored(rad, falt[n]);
+            summera(s, k, n, std::llabs(v ? storedWhole(*v) : storedWhole(dsprog.value(rad, falt[n]))));
         }
     }
     skrivrad(dm, dm.dstvlsum, TabellSummor, tvlid, s);

@@ -61,7 +61,7 @@ Kolumn &kolumn(const char *k)
 // last time (`falt`) when the rows are laid out as then: its name is then the
 // very text kept in `namn`, shared once it was found spelt the same, or spelt as
 // it. Else it is looked up by name, and an unknown field throws.
-QVariant aktuellt(const ClientDataSet &ds, QString &namn, int &falt)
+bool hittaFalt(const ClientDataSet &ds, QString &namn, int &falt)
 {
     const QString *dar = falt >= 0 && falt < ds.fieldCount() ? &ds.field(falt).name : nullptr;
     if (!dar || dar->constData() != namn.constData()) {
@@ -69,11 +69,31 @@ QVariant aktuellt(const ClientDataSet &ds, QString &namn, int &falt)
             namn = *dar;
         else if (!dar || dar->compare(namn, Qt::CaseInsensitive) != 0) {
             falt = ds.fieldIndex(namn);
-            if (falt < 0)
-                return ds.fieldByName(namn); // throws for the unknown field
+            return falt >= 0;
         }
     }
+    return true;
+}
+
+QVariant aktuellt(const ClientDataSet &ds, QString &namn, int &falt)
+{
+    if (!hittaFalt(ds, namn, falt))
+        return ds.fieldByName(namn); // throws for the unknown field
     return ds.value(ds.currentRow(), falt);
+}
+
+// The same, read where the row holds it when the field is a stored one (else
+// into `kopia`): for the many columns each start compares.
+const QVariant &aktuellt(const ClientDataSet &ds, QString &namn, int &falt, QVariant &kopia)
+{
+    if (!hittaFalt(ds, namn, falt)) {
+        kopia = ds.fieldByName(namn); // throws for the unknown field
+        return kopia;
+    }
+    if (const QVariant *v = ds.stored(ds.currentRow(), falt))
+        return *v;
+    kopia = ds.value(ds.currentRow(), falt);
+    return kopia;
 }
 
 class Setlista
@@ -93,7 +113,8 @@ public:
     void n(const char *k, qint64 varde)
     {
         Kolumn &c = kolumn(k);
-        const QVariant v = lagrat(c);
+        QVariant kopia;
+        const QVariant &v = lagrat(c, kopia);
         if (v.isNull() || storedWhole(v) != varde)
             satt(c, varde);
     }
@@ -112,7 +133,8 @@ public:
             return;
         }
         Kolumn &c = kolumn(k);
-        if (lagrat(c).toString() != s)
+        QVariant kopia;
+        if (lagrat(c, kopia).toString() != s)
             satt(c, s.toString());
     }
 
@@ -121,9 +143,10 @@ public:
     void par(const char *k1, qint64 v1, const char *k2, qint64 v2)
     {
         Kolumn &c1 = kolumn(k1);
-        const QVariant a = lagrat(c1);
+        QVariant kopia1, kopia2;
+        const QVariant &a = lagrat(c1, kopia1);
         Kolumn &c2 = kolumn(k2);
-        const QVariant b = lagrat(c2);
+        const QVariant &b = lagrat(c2, kopia2);
         if (a.isNull() || b.isNull() || storedWhole(a) != v1 || storedWhole(b) != v2) {
             satt(c1, v1);
             satt(c2, v2);
@@ -170,7 +193,7 @@ private:
         return s.toLongLong(&ok);
     }
 
-    QVariant lagrat(Kolumn &c) const { return aktuellt(m_prog, c.namn, c.falt); }
+    const QVariant &lagrat(Kolumn &c, QVariant &kopia) const { return aktuellt(m_prog, c.namn, c.falt, kopia); }
 
     void satt(const Kolumn &c, QVariant varde)
     {

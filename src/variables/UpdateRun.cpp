@@ -180,8 +180,11 @@ QList<int> dagensHastar(const ClientDataSet &ds)
 {
     QList<int> hastar;
     const int falt = ds.fieldIndex(QStringLiteral("horseid"));
-    for (int rad = 0; rad < ds.recordCount(); ++rad)
-        hastar << ds.value(rad, falt).toInt();
+    hastar.reserve(ds.recordCount());
+    for (int rad = 0; rad < ds.recordCount(); ++rad) {
+        const QVariant *v = ds.stored(rad, falt);
+        hastar << (v ? v->toInt() : ds.value(rad, falt).toInt());
+    }
     return hastar;
 }
 
@@ -988,7 +991,10 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                 ClientDataSet *starter = forsok == 1 ? dagensStarter.get() : nullptr;
                 if (starter) {
                     const int falt = starter->fieldIndex(QStringLiteral("tvlid"));
-                    starter->setFilter([falt, tvlid](const DataSetRow &rad) { return rad.value(falt).toInt() == tvlid; });
+                    starter->setFilter([falt, tvlid](const DataSetRow &rad) {
+                        const QVariant *v = rad.stored(falt);
+                        return (v ? storedWhole(*v) : rad.value(falt).toLongLong()) == tvlid;
+                    });
                 } else {
                     egna.setProviderName(QStringLiteral("ProviderProg"));
                     egna.setCommandText(RaceHistoryCache::starterMedRegister());

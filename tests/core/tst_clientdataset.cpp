@@ -601,6 +601,46 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.setFieldValue(QStringLiteral("ddldnamn"), QStringLiteral("x")));
     }
 
+    // A stored value read in place is the value itself, and a calculated field
+    // or a place past the rows has none. A loaded value set on a row as read
+    // changes the row as the table has it: a later change of another column
+    // still finds the row, and the set before it stays as it was.
+    void storedAndLoadedValues()
+    {
+        addTrainers();
+        ClientDataSet ds(db());
+        ds.setProviderName(QStringLiteral("ProviderTranare"));
+        ds.addCalculatedField(QStringLiteral("andel"), QMetaType::fromType<int>(),
+                              [](const DataSetRow &r) { return QVariant(r.value(QStringLiteral("segrar")).toInt() * 2); });
+        ds.setCommandText(QStringLiteral("SELECT * FROM tranare ORDER BY id"));
+        ds.open();
+        const int namn = ds.fieldIndex(QStringLiteral("namn"));
+        const int segrar = ds.fieldIndex(QStringLiteral("segrar"));
+        const int andel = ds.fieldIndex(QStringLiteral("andel"));
+        QVERIFY(ds.stored(0, namn));
+        QCOMPARE(*ds.stored(0, namn), ds.value(0, namn));
+        QCOMPARE(ds.stored(1, segrar)->toInt(), 20);
+        QVERIFY(!ds.stored(0, andel));
+        QCOMPARE(ds.value(0, andel).toInt(), 20);
+        QVERIFY(!ds.stored(2, namn));
+        QVERIFY(!ds.stored(0, -1));
+
+        const ClientDataSet &las = ds;
+        const QVariant fore = las.value(0, segrar);
+        db().exec(QStringLiteral("UPDATE tranare SET segrar = 11 WHERE id = 1"));
+        ds.setLoadedValue(0, segrar, 11);
+        QCOMPARE(ds.value(0, segrar).toInt(), 11);
+        QCOMPARE(ds.value(0, andel).toInt(), 22);
+        QCOMPARE(fore.toInt(), 10);
+        QCOMPARE(ds.changeCount(), 0);
+        ds.moveTo(0);
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("starter"), 101);
+        ds.post();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tranare WHERE id = 1 AND segrar = 11 AND starter = 101")), 1);
+        QCOMPARE(ds.value(1, segrar).toInt(), 20);
+    }
+
     // ---- write-back ----
 
     void insertEditDeleteWrittenAtOnce()
