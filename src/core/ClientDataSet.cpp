@@ -6,6 +6,7 @@
 #include "UnansweredInsert.h"
 #include "UnitErrors.h"
 #include "MysqlHandles.h"
+#include "ReleaseLater.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -556,13 +557,10 @@ ClientDataSet::ClientDataSet(const Db &db, QObject *parent)
 ClientDataSet::~ClientDataSet()
 {
     // Many rows take a while to let go (a race day's starts, some fifteen
-    // thousand values): they go on a pool thread, and the caller goes on.
-    // Nothing outside the set holds a row; the values are plain data.
-    QThreadPool *pool = QThreadPool::globalInstance(); // none once the program is ending
-    if (!pool || m_rows.size() * size_t(std::max(1, m_dataFieldCount)) < 10000)
-        return;
-    auto rader = std::make_shared<std::vector<std::unique_ptr<Row>>>(std::move(m_rows));
-    pool->start([rader = std::move(rader)]() mutable { rader.reset(); });
+    // thousand values): the caller goes on meanwhile. Nothing outside the set
+    // holds a row.
+    if (m_rows.size() * size_t(std::max(1, m_dataFieldCount)) >= 10000)
+        releaseLater(std::move(m_rows));
 }
 
 void ClientDataSet::setProviderName(const QString &name)

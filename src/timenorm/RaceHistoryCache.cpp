@@ -7,6 +7,7 @@
 #include "KmTid.h"
 #include "Maskintid.h"
 #include "RaceWrites.h"
+#include "ReleaseLater.h"
 #include "SqlLiteral.h"
 #include "Tdm.h"
 #include "UnitErrors.h"
@@ -19,7 +20,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThreadPool>
 
 #include <condition_variable>
 #include <exception>
@@ -739,10 +739,9 @@ bool HorseHistoryStore::placerade(Tdm &dm, int tvlid, const QString &kolumn, con
 HorseHistoryStore::~HorseHistoryStore()
 {
     // A season's store holds some hundred thousand lines, which take a good
-    // while to let go: a large one is let go on a pool thread, and the run
-    // that kept it ends without waiting for that. Nothing else holds them.
-    QThreadPool *pool = QThreadPool::globalInstance(); // none once the program is ending
-    if (!pool || m_hastar.size() + m_baraLinjer.size() < 2000)
+    // while to let go: the run that kept a large one ends without waiting for
+    // that. Nothing else holds them.
+    if (m_hastar.size() + m_baraLinjer.size() < 2000)
         return;
     struct Rader
     {
@@ -752,9 +751,8 @@ HorseHistoryStore::~HorseHistoryStore()
         QHash<int, QList<Placering>> lopp;
         QHash<QString, QList<LoppLinje>> loppLinjer;
     };
-    auto rader = std::make_shared<Rader>(Rader{std::move(m_hastar), std::move(m_baraLinjer), std::move(m_races),
-                                               std::move(m_lopp), std::move(m_loppLinjer)});
-    pool->start([rader = std::move(rader)]() mutable { rader.reset(); });
+    releaseLater(Rader{std::move(m_hastar), std::move(m_baraLinjer), std::move(m_races), std::move(m_lopp),
+                       std::move(m_loppLinjer)});
 }
 
 void HorseHistoryStore::clear()

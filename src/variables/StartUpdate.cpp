@@ -57,10 +57,10 @@ Kolumn &kolumn(const char *k)
     return it->second;
 }
 
-// The current row's value of the field named `namn`, found where it was the
-// last time (`falt`) when the rows are laid out as then: its name is then the
-// very text kept in `namn`, shared once it was found spelt the same, or spelt as
-// it. Else it is looked up by name, and an unknown field throws.
+// The field named `namn`, found where it was the last time (`falt`) when the
+// rows are laid out as then: its name is then the very text kept in `namn`,
+// shared once it was found spelt the same, or spelt as it. Else it is looked up
+// by name; false for an unknown field.
 bool hittaFalt(const ClientDataSet &ds, QString &namn, int &falt)
 {
     const QString *dar = falt >= 0 && falt < ds.fieldCount() ? &ds.field(falt).name : nullptr;
@@ -75,15 +75,9 @@ bool hittaFalt(const ClientDataSet &ds, QString &namn, int &falt)
     return true;
 }
 
-QVariant aktuellt(const ClientDataSet &ds, QString &namn, int &falt)
-{
-    if (!hittaFalt(ds, namn, falt))
-        return ds.fieldByName(namn); // throws for the unknown field
-    return ds.value(ds.currentRow(), falt);
-}
-
-// The same, read where the row holds it when the field is a stored one (else
-// into `kopia`): for the many columns each start compares.
+// The current row's value of the field named `namn` (hittaFalt); an unknown
+// field throws. Read where the row holds it when the field is a stored one,
+// else into `kopia`: for the many columns each start compares.
 const QVariant &aktuellt(const ClientDataSet &ds, QString &namn, int &falt, QVariant &kopia)
 {
     if (!hittaFalt(ds, namn, falt)) {
@@ -94,6 +88,12 @@ const QVariant &aktuellt(const ClientDataSet &ds, QString &namn, int &falt, QVar
         return *v;
     kopia = ds.value(ds.currentRow(), falt);
     return kopia;
+}
+
+QVariant aktuellt(const ClientDataSet &ds, QString &namn, int &falt)
+{
+    QVariant kopia;
+    return aktuellt(ds, namn, falt, kopia);
 }
 
 class Setlista

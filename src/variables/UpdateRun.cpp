@@ -993,7 +993,7 @@ Uppdateringsresultat totaluppdatering(Tdm &dm, const QString &from, const QStrin
                     const int falt = starter->fieldIndex(QStringLiteral("tvlid"));
                     starter->setFilter([falt, tvlid](const DataSetRow &rad) {
                         const QVariant *v = rad.stored(falt);
-                        return (v ? storedWhole(*v) : rad.value(falt).toLongLong()) == tvlid;
+                        return (v ? v->toInt() : rad.value(falt).toInt()) == tvlid;
                     });
                 } else {
                     egna.setProviderName(QStringLiteral("ProviderProg"));
