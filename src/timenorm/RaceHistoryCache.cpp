@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -155,15 +156,55 @@ public:
     {
         if (t.isEmpty())
             return t;
-        const auto it = m_texter.constFind(t);
-        if (it != m_texter.cend())
-            return *it;
-        m_texter.insert(t);
-        return t;
+        // Most texts are met many times and are a few characters long: a
+        // simple hash of their characters, each looked up once, costs a
+        // fraction of the general string hash that a QSet takes twice for a
+        // text met for the first time.
+        const auto *c = reinterpret_cast<const char16_t *>(t.constData());
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (qsizetype i = 0; i < t.size(); ++i)
+            h = (h ^ c[i]) * 0x100000001b3ull;
+        if (2 * (m_antal + 1) > m_platser.size())
+            vaxa();
+        const size_t mask = m_platser.size() - 1;
+        for (size_t i = plats(h);; i = (i + 1) & mask) {
+            Plats &p = m_platser[i];
+            if (p.text.isNull()) {
+                p = {h, t};
+                ++m_antal;
+                return t;
+            }
+            if (p.hash == h && p.text == t)
+                return p.text;
+        }
     }
 
 private:
-    QSet<QString> m_texter;
+    // Open addressing: an empty place holds a null text (no text kept is empty).
+    struct Plats
+    {
+        uint64_t hash = 0;
+        QString text;
+    };
+    size_t plats(uint64_t h) const { return size_t((h * 0x9E3779B97F4A7C15ull) >> m_skift); }
+    void vaxa()
+    {
+        std::vector<Plats> forra = std::exchange(m_platser, std::vector<Plats>(std::max<size_t>(256, 2 * m_platser.size())));
+        m_skift = 64 - std::countr_zero(m_platser.size());
+        const size_t mask = m_platser.size() - 1;
+        for (Plats &p : forra) {
+            if (p.text.isNull())
+                continue;
+            size_t i = plats(p.hash);
+            while (!m_platser[i].text.isNull())
+                i = (i + 1) & mask;
+            m_platser[i] = std::move(p);
+        }
+    }
+
+    std::vector<Plats> m_platser;
+    size_t m_antal = 0;
+    int m_skift = 64;
     QHash<qlonglong, QString> m_tal;
     QHash<qint64, QString> m_datum;
 };
@@ -1371,20 +1412,25 @@ struct HorseHistoryPrefetch::Data
     std::vector<std::shared_ptr<void>> skrap;
     std::thread trad;
 
-    // A second reading connection, on a thread of its own (hjalpa): while the
-    // reading thread reads one half of a day's new horses, it reads the other.
-    // A season's first days bring a hundred new horses each, whose history
-    // takes longer to read than the day before takes to work out; read by
-    // one connection, the run waits for it at each of those days' starts.
-    QString namn2;
-    std::mutex mutex2;
-    std::condition_variable vakna2;
+    // Further reading connections, each on a thread of its own (hjalpa):
+    // while the reading thread reads one part of a day's new horses, they read
+    // the others. A season's first days bring a hundred new horses each, whose
+    // history takes longer to read than the day before takes to work out;
+    // read by one connection, the run waits for it at each of those days' starts.
+    std::vector<std::unique_ptr<Hjalpare>> hjalpare;
+};
+
+struct HorseHistoryPrefetch::Hjalpare
+{
+    QString namn;
+    std::mutex mutex;
+    std::condition_variable vakna;
     std::function<void(const RaceHistoryCache::Reader &)> uppgift; // asked of it, not yet done
-    bool klar2 = true;    // what was asked of it last is done (`ok2`: without an error)
-    bool ok2 = false;
-    bool sluta2 = false;
-    bool trasig2 = false; // its connection failed or it has ended: it is asked nothing more
-    std::thread trad2;
+    bool klar = true;    // what was asked of it last is done (`ok`: without an error)
+    bool ok = false;
+    bool sluta = false;
+    bool trasig = false; // its connection failed or it has ended: it is asked nothing more
+    std::thread trad;
 };
 
 HorseHistoryPrefetch::HorseHistoryPrefetch(Tdm &dm)
@@ -1399,12 +1445,15 @@ HorseHistoryPrefetch::HorseHistoryPrefetch(Tdm &dm)
         d->trasig = true;
     }
     d->namn = QStringLiteral("%1.forut.%2").arg(d->huvud).arg(quintptr(this), 0, 16);
-    d->namn2 = d->namn + QStringLiteral(".2");
     // The reading connections are opened at once, while the run gets ready,
     // not when the first day is asked for.
     if (!d->trasig) {
         d->trad = std::thread([this] { arbeta(); });
-        d->trad2 = std::thread([this] { hjalpa(); });
+        for (int i = 1; i < Anslutningar; ++i) {
+            Hjalpare &h = *d->hjalpare.emplace_back(std::make_unique<Hjalpare>());
+            h.namn = d->namn + QLatin1Char('.') + QString::number(i + 1);
+            h.trad = std::thread([this, &h] { hjalpa(h); });
+        }
     }
 }
 
@@ -1417,14 +1466,17 @@ HorseHistoryPrefetch::~HorseHistoryPrefetch()
     d->vakna.notify_all();
     if (d->trad.joinable())
         d->trad.join();
-    // The second connection's thread ends after the reading thread, which may wait for it.
-    {
-        std::lock_guard<std::mutex> las(d->mutex2);
-        d->sluta2 = true;
+    // The further connections' threads end after the reading thread, which may wait for them.
+    for (const std::unique_ptr<Hjalpare> &h : d->hjalpare) {
+        {
+            std::lock_guard<std::mutex> las(h->mutex);
+            h->sluta = true;
+        }
+        h->vakna.notify_all();
     }
-    d->vakna2.notify_all();
-    if (d->trad2.joinable())
-        d->trad2.join();
+    for (const std::unique_ptr<Hjalpare> &h : d->hjalpare)
+        if (h->trad.joinable())
+            h->trad.join();
 }
 
 void HorseHistoryPrefetch::begar(HorseHistoryStore &store, const QList<int> &lopp, const QString &datum, const QString &bana)
@@ -1653,25 +1705,20 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
     QList<const Line *> pekare;
     for (const Line &l : fragor)
         pekare.append(&l);
-    // Many races' lines, and then many horses' lines, half on each reading
+    // Many races' lines, and then many horses' lines, a part on each reading
     // connection: each race and each horse is read as its own read takes it.
-    QList<QList<HorseHistoryStore::LoppLinje>> svar;
-    const qsizetype halva = pekare.size() / 2;
-    if (halva < 16) {
-        svar = HorseHistoryStore::lasLoppensLinjer(las, pekare);
-    } else {
-        QList<QList<HorseHistoryStore::LoppLinje>> andras;
-        const QList<const Line *> forsta = pekare.first(halva), andra = pekare.sliced(halva);
-        auto lasAndra = [&andras, &andra](const RaceHistoryCache::Reader &las2) {
-            andras = HorseHistoryStore::lasLoppensLinjer(las2, andra);
-        };
-        auto lasForsta = [&svar, &forsta](const RaceHistoryCache::Reader &las1) {
-            svar = HorseHistoryStore::lasLoppensLinjer(las1, forsta);
-        };
-        if (!paBada(las, lasForsta, lasAndra))
-            lasAndra(las);
-        svar.append(std::move(andras));
+    const qsizetype k = delar(pekare.size(), 16);
+    QList<QList<QList<HorseHistoryStore::LoppLinje>>> svaren(k);
+    QList<std::function<void(const RaceHistoryCache::Reader &)>> uppgifter;
+    for (qsizetype i = 0; i < k; ++i) {
+        const qsizetype fran = i * pekare.size() / k;
+        const QList<const Line *> del = pekare.sliced(fran, (i + 1) * pekare.size() / k - fran);
+        uppgifter << [&svar = svaren[i], del](const RaceHistoryCache::Reader &l) { svar = HorseHistoryStore::lasLoppensLinjer(l, del); };
     }
+    paAlla(las, uppgifter);
+    QList<QList<HorseHistoryStore::LoppLinje>> svar = std::move(svaren.first());
+    for (qsizetype i = 1; i < k; ++i)
+        svar.append(std::move(svaren[i]));
     QVariantList nya;
     QSet<int> valda;
     for (qsizetype n = 0; n < fragor.size(); ++n) {
@@ -1687,24 +1734,21 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
         }
         linjer.loppLinjer.insert(RaceHistoryCache::mtidNyckel(l.datum, l.bana, l.lopp), std::move(svar[n]));
     }
-    if (nya.size() < 32) {
-        if (!nya.isEmpty())
-            linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las, nya);
+    if (nya.isEmpty())
         return;
+    const qsizetype kNya = delar(nya.size(), 16);
+    QList<QHash<int, QList<Line>>> lastaNya(kNya);
+    QList<std::function<void(const RaceHistoryCache::Reader &)>> uppgifterNya;
+    for (qsizetype i = 0; i < kNya; ++i) {
+        const qsizetype fran = i * nya.size() / kNya;
+        const QVariantList del = nya.sliced(fran, (i + 1) * nya.size() / kNya - fran);
+        uppgifterNya << [&lasta = lastaNya[i], del](const RaceHistoryCache::Reader &l) { lasta = HorseHistoryStore::lasBaraLinjer(l, del); };
     }
-    const qsizetype halvaNya = nya.size() / 2;
-    const QVariantList forstaNya = nya.first(halvaNya), andraNya = nya.sliced(halvaNya);
-    QHash<int, QList<Line>> andras;
-    auto lasAndra = [&andras, &andraNya](const RaceHistoryCache::Reader &las2) {
-        andras = HorseHistoryStore::lasBaraLinjer(las2, andraNya);
-    };
-    auto lasForsta = [&linjer, &forstaNya](const RaceHistoryCache::Reader &las1) {
-        linjer.baraLinjer = HorseHistoryStore::lasBaraLinjer(las1, forstaNya);
-    };
-    if (!paBada(las, lasForsta, lasAndra))
-        lasAndra(las);
-    for (auto it = andras.begin(); it != andras.end(); ++it)
-        linjer.baraLinjer.insert(it.key(), std::move(*it));
+    paAlla(las, uppgifterNya);
+    linjer.baraLinjer = std::move(lastaNya.first());
+    for (qsizetype i = 1; i < kNya; ++i)
+        for (auto it = lastaNya[i].begin(); it != lastaNya[i].end(); ++it)
+            linjer.baraLinjer.insert(it.key(), std::move(*it));
 }
 
 namespace {
@@ -1741,139 +1785,158 @@ std::function<QSqlQuery &(const QString &, const QVariantList &)> lasare(QHash<Q
 }
 } // namespace
 
-void HorseHistoryPrefetch::hjalpa()
+void HorseHistoryPrefetch::hjalpa(Hjalpare &h)
 {
     bool oppen = false;
     {
         QHash<QString, QSqlQuery> satser;
         try {
-            Connection::openReader(d->huvud, d->namn2, d->schema);
+            Connection::openReader(d->huvud, h.namn, d->schema);
             oppen = true;
         } catch (const std::exception &) {
         }
         for (;;) {
             std::function<void(const RaceHistoryCache::Reader &)> uppgift;
             {
-                std::unique_lock<std::mutex> las(d->mutex2);
+                std::unique_lock<std::mutex> las(h.mutex);
                 if (!oppen)
                     break;
-                d->vakna2.wait(las, [this] { return d->sluta2 || d->uppgift; });
-                if (d->sluta2)
+                h.vakna.wait(las, [&h] { return h.sluta || h.uppgift; });
+                if (h.sluta)
                     break;
-                uppgift = std::move(d->uppgift);
-                d->uppgift = nullptr;
+                uppgift = std::move(h.uppgift);
+                h.uppgift = nullptr;
             }
             bool ok = false;
             try {
-                const QSqlDatabase db = QSqlDatabase::database(d->namn2, false);
+                const QSqlDatabase db = QSqlDatabase::database(h.namn, false);
                 uppgift(lasare(satser, db));
                 ok = true;
             } catch (const std::exception &) {
             }
             {
-                std::lock_guard<std::mutex> las(d->mutex2);
-                d->ok2 = ok;
-                d->klar2 = true;
+                std::lock_guard<std::mutex> las(h.mutex);
+                h.ok = ok;
+                h.klar = true;
                 if (!ok)
-                    d->trasig2 = true;
+                    h.trasig = true;
             }
-            d->vakna2.notify_all();
+            h.vakna.notify_all();
             if (!ok)
                 break;
         }
         {
-            std::lock_guard<std::mutex> las(d->mutex2);
-            d->trasig2 = true;
+            std::lock_guard<std::mutex> las(h.mutex);
+            h.trasig = true;
         }
-        d->vakna2.notify_all();
+        h.vakna.notify_all();
         // Closed before its statements are let go, as the reading connection is.
         if (oppen)
-            QSqlDatabase::database(d->namn2, false).close();
+            QSqlDatabase::database(h.namn, false).close();
         satser.clear();
     }
     if (oppen)
-        Connection::closeReader(d->namn2);
+        Connection::closeReader(h.namn);
 }
 
-bool HorseHistoryPrefetch::paBada(const RaceHistoryCache::Reader &las, const std::function<void(const RaceHistoryCache::Reader &)> &egen,
-                                  const std::function<void(const RaceHistoryCache::Reader &)> &andra)
+qsizetype HorseHistoryPrefetch::delar(qsizetype n, qsizetype minst) const
 {
-    bool given = false;
-    {
-        std::lock_guard<std::mutex> l(d->mutex2);
-        if (!d->trasig2 && d->klar2) {
-            d->klar2 = false;
-            d->uppgift = andra;
-            given = true;
+    return std::clamp<qsizetype>(n / minst, 1, qsizetype(d->hjalpare.size()) + 1);
+}
+
+void HorseHistoryPrefetch::paAlla(const RaceHistoryCache::Reader &las,
+                                  const QList<std::function<void(const RaceHistoryCache::Reader &)>> &delar)
+{
+    // Which parts a further connection took: the one after the first is the first connection's, and so on.
+    std::vector<char> givna(size_t(delar.size()), 0);
+    for (qsizetype i = 1; i < delar.size() && size_t(i - 1) < d->hjalpare.size(); ++i) {
+        Hjalpare &h = *d->hjalpare[size_t(i - 1)];
+        {
+            std::lock_guard<std::mutex> l(h.mutex);
+            if (h.trasig || !h.klar)
+                continue;
+            h.klar = false;
+            h.uppgift = delar.at(i);
+            givna[size_t(i)] = 1;
         }
+        h.vakna.notify_all();
     }
-    if (!given) {
-        egen(las);
-        return false;
-    }
-    d->vakna2.notify_all();
     std::exception_ptr fel;
     try {
-        egen(las);
+        if (!delar.isEmpty())
+            delar.first()(las);
     } catch (...) {
         fel = std::current_exception();
     }
-    // What it was given is this thread's again only once it is done with it.
-    bool ok2 = false;
-    {
-        std::unique_lock<std::mutex> l(d->mutex2);
-        d->vakna2.wait(l, [this] { return d->klar2 || d->trasig2; });
-        ok2 = d->klar2 && d->ok2;
-        if (!d->klar2) {
+    // What a connection was given is this thread's again only once it is done with it.
+    std::vector<char> gjorda(size_t(delar.size()), 0);
+    for (qsizetype i = 1; i < delar.size(); ++i) {
+        if (!givna[size_t(i)])
+            continue;
+        Hjalpare &h = *d->hjalpare[size_t(i - 1)];
+        std::unique_lock<std::mutex> l(h.mutex);
+        h.vakna.wait(l, [&h] { return h.klar || h.trasig; });
+        gjorda[size_t(i)] = h.klar && h.ok;
+        if (!h.klar) {
             // It ended without taking it: nothing of it was touched.
-            d->uppgift = nullptr;
-            d->klar2 = true;
+            h.uppgift = nullptr;
+            h.klar = true;
         }
     }
     if (fel)
         std::rethrow_exception(fel);
-    return ok2;
+    for (qsizetype i = 1; i < delar.size(); ++i)
+        if (!gjorda[size_t(i)])
+            delar.at(i)(las);
 }
 
 void HorseHistoryPrefetch::lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
                                           QHash<int, RaceHistoryCache::Hast> &lasta, RaceHistoryCache::Races &races)
 {
-    // A few horses are read at once: the statements cost more than the rows then.
-    const qsizetype halva = hastar.size() / 2;
-    QList<int> andra;
-    QHash<int, RaceHistoryCache::Hast> andrasLasta;
-    RaceHistoryCache::Races andrasRaces;
-    auto lasAndra = [&andra, &andrasLasta, &andrasRaces](const RaceHistoryCache::Reader &las2) {
-        andrasLasta.clear();
-        for (int h : std::as_const(andra))
-            andrasLasta.insert(h, RaceHistoryCache::Hast());
-        andrasRaces = RaceHistoryCache::Races();
-        RaceHistoryCache::lasHastar(las2, andra, QString(), 0, andrasLasta, andrasRaces);
-    };
-    if (halva < 16) {
+    const qsizetype k = delar(hastar.size(), 16);
+    if (k == 1) {
         RaceHistoryCache::lasHastar(las, hastar, QString(), 0, lasta, races);
         return;
     }
-    andra = hastar.sliced(halva);
-    const QList<int> forsta = hastar.first(halva);
-    auto lasForsta = [&](const RaceHistoryCache::Reader &las1) {
-        RaceHistoryCache::lasHastar(las1, forsta, QString(), 0, lasta, races);
+    // The first part is read into `lasta` and `races`, each other one into its own.
+    struct Del
+    {
+        QList<int> hastar;
+        QHash<int, RaceHistoryCache::Hast> lasta;
+        RaceHistoryCache::Races races;
     };
-    // Where the second connection failed or has ended, its half is read here.
-    if (!paBada(las, lasForsta, lasAndra))
-        lasAndra(las);
-    // Each horse is read by one of the two; a race its lines name is read the
-    // same by either (each of its lines takes its first joined row), so the
-    // two halves' races go together whichever is taken first.
-    for (auto it = andrasLasta.begin(); it != andrasLasta.end(); ++it)
-        lasta[it.key()] = std::move(*it);
-    for (auto it = andrasRaces.forstapris.cbegin(); it != andrasRaces.forstapris.cend(); ++it)
-        races.forstapris.insert(it.key(), it.value());
-    for (auto it = andrasRaces.lopp.cbegin(); it != andrasRaces.lopp.cend(); ++it)
-        races.lopp.insert(it.key(), it.value());
-    for (auto it = andrasRaces.mtid.cbegin(); it != andrasRaces.mtid.cend(); ++it)
-        races.mtidSatt(it.key(), it.value());
-    races.svagare += andrasRaces.svagare;
+    std::vector<Del> andra(size_t(k - 1));
+    QList<std::function<void(const RaceHistoryCache::Reader &)>> uppgifter;
+    const QList<int> forsta = hastar.first(hastar.size() / k);
+    uppgifter << [&](const RaceHistoryCache::Reader &l) { RaceHistoryCache::lasHastar(l, forsta, QString(), 0, lasta, races); };
+    for (qsizetype i = 1; i < k; ++i) {
+        const qsizetype fran = i * hastar.size() / k;
+        Del &del = andra[size_t(i - 1)];
+        del.hastar = hastar.sliced(fran, (i + 1) * hastar.size() / k - fran);
+        // Where its connection failed or has ended, the part is read again here, from the start.
+        uppgifter << [&del](const RaceHistoryCache::Reader &l) {
+            del.lasta.clear();
+            for (int h : std::as_const(del.hastar))
+                del.lasta.insert(h, RaceHistoryCache::Hast());
+            del.races = RaceHistoryCache::Races();
+            RaceHistoryCache::lasHastar(l, del.hastar, QString(), 0, del.lasta, del.races);
+        };
+    }
+    paAlla(las, uppgifter);
+    // Each horse is read by one of them; a race its lines name is read the
+    // same by any (each of its lines takes its first joined row), so the
+    // parts' races go together whichever is taken first.
+    for (Del &del : andra) {
+        for (auto it = del.lasta.begin(); it != del.lasta.end(); ++it)
+            lasta[it.key()] = std::move(*it);
+        for (auto it = del.races.forstapris.cbegin(); it != del.races.forstapris.cend(); ++it)
+            races.forstapris.insert(it.key(), it.value());
+        for (auto it = del.races.lopp.cbegin(); it != del.races.lopp.cend(); ++it)
+            races.lopp.insert(it.key(), it.value());
+        for (auto it = del.races.mtid.cbegin(); it != del.races.mtid.cend(); ++it)
+            races.mtidSatt(it.key(), it.value());
+        races.svagare += del.races.svagare;
+    }
 }
 
 void HorseHistoryPrefetch::arbeta()

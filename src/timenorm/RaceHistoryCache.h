@@ -403,8 +403,8 @@ private:
 };
 
 // Reads ahead, on a reading connection of its own (Connection::openReader) in
-// a thread of its own (with a second such connection and thread for half of a
-// day's many new horses), the starts of the next race day with their registers
+// a thread of its own (with further such connections and threads for parts
+// of a day's many new horses), the starts of the next race day with their registers
 // (what the day's start reads) and the history of its horses that the run's
 // store does not know yet (what HorseHistoryStore::lasHastar reads), while
 // the run works out the races of the day before: the next day's start takes it
@@ -425,6 +425,8 @@ private:
 class HorseHistoryPrefetch
 {
 public:
+    // The reading connections it opens, each on a thread of its own.
+    static constexpr int Anslutningar = 4;
     // Starts the reading threads, which open their connections at once.
     explicit HorseHistoryPrefetch(Tdm &dm);
     ~HorseHistoryPrefetch();
@@ -457,16 +459,21 @@ private:
     void lasLinjerForut(const std::function<QSqlQuery &(const QString &, const QVariantList &)> &las,
                         const QList<RaceHistoryCache::Line> &fragor, const QSet<int> &kanda, int mtidtyp, Linjer &linjer);
     void arbeta();
-    // The second reading connection's thread: runs what the reading thread asks of it.
-    void hjalpa();
-    // Runs `egen` on the reading connection `las` while the second connection
-    // runs `andra`: whether it did (false: it failed or has ended, and `andra`
-    // is to be run here; what it wrote may be partly written). Throws what
-    // `egen` throws, once `andra` is done with.
-    bool paBada(const RaceHistoryCache::Reader &las, const std::function<void(const RaceHistoryCache::Reader &)> &egen,
-                const std::function<void(const RaceHistoryCache::Reader &)> &andra);
+    struct Hjalpare;
+    // A further reading connection's thread: runs what the reading thread asks of it.
+    void hjalpa(Hjalpare &h);
+    // Runs the first of `delar` on the reading connection `las` while each
+    // further reading connection runs one of the others. A part that no such
+    // connection took, or whose connection failed (what it wrote may be partly
+    // written: each part starts its output afresh), is run here after. Throws
+    // what a part run here throws, once the other connections are done with theirs.
+    void paAlla(const RaceHistoryCache::Reader &las, const QList<std::function<void(const RaceHistoryCache::Reader &)>> &delar);
+    // How many parts `n` items are read in: up to one for each reading
+    // connection, none of fewer than `minst` items (the statements cost more
+    // than the rows then).
+    qsizetype delar(qsizetype n, qsizetype minst) const;
     // RaceHistoryCache::lasHastar of `hastar` (every read horse's entry in
-    // `lasta` already): a day's many new horses half on each connection.
+    // `lasta` already): a day's many new horses a part on each connection.
     void lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
                         QHash<int, RaceHistoryCache::Hast> &lasta, RaceHistoryCache::Races &races);
     Tdm &m_dm;

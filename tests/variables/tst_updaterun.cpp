@@ -649,10 +649,10 @@ private Q_SLOTS:
             QCOMPARE(tableDigest(a(), {t}), tableDigest(m_b->db(), {t}));
     }
 
-    // The run reads the next race day's new horses ahead on two connections
-    // of its own (a day's many new horses half on each). Either of them, or
-    // both, lost between two races (killed by the server's administrator
-    // here) leaves the days after it to read their horses with the other or
+    // The run reads the next race day's new horses ahead on connections of
+    // its own (a day's many new horses a part on each). One of them, or all,
+    // lost between two races (killed by the server's administrator here)
+    // leaves the days after it to read their horses with the others or
     // themselves: the run goes on without a word of it and ends as a run
     // that nothing disturbed.
     void readingAheadLostMidRun_data()
@@ -660,7 +660,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("vilka");
         QTest::newRow("the first opened") << "forsta";
         QTest::newRow("the last opened") << "sista";
-        QTest::newRow("both") << "bada";
+        QTest::newRow("all") << "alla";
     }
     void readingAheadLostMidRun()
     {
@@ -677,7 +677,7 @@ private Q_SLOTS:
         // run begins; they are waited for, then killed.
         FaultAt progress(1, [&] {
             QList<qlonglong> ids;
-            for (int i = 0; i < 200 && ids.size() < 2; ++i) {
+            for (int i = 0; i < 200 && ids.size() < HorseHistoryPrefetch::Anslutningar; ++i) {
                 ids.clear();
                 QSqlQuery q = ovrig.exec("SELECT id FROM information_schema.PROCESSLIST WHERE db = ? AND id <> ? AND id <> CONNECTION_ID() "
                                          "ORDER BY id",
@@ -685,22 +685,22 @@ private Q_SLOTS:
                 while (q.next())
                     ids << q.value(0).toLongLong();
                 q.finish();
-                if (ids.size() < 2)
+                if (ids.size() < HorseHistoryPrefetch::Anslutningar)
                     QTest::qWait(50);
             }
-            if (ids.size() != 2)
+            if (ids.size() != HorseHistoryPrefetch::Anslutningar)
                 return;
             if (vilka == QLatin1String("forsta"))
-                ids.removeLast();
+                ids = ids.first(1);
             else if (vilka == QLatin1String("sista"))
-                ids.removeFirst();
+                ids = ids.last(1);
             for (qlonglong id : std::as_const(ids)) {
                 ovrig.execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
                 ++dodade;
             }
         });
         const Uppdateringsresultat r = totaluppdatering(*m_dma, "2024-03-01", "2024-10-31", {}, progress, m_status);
-        QCOMPARE(dodade, vilka == QLatin1String("bada") ? 2 : 1);
+        QCOMPARE(dodade, vilka == QLatin1String("alla") ? HorseHistoryPrefetch::Anslutningar : 1);
         QCOMPARE(r.felLopp + r.felDagslut, 0);
         QCOMPARE(r.stoppad, QString());
         QCOMPARE(r.nyaForbindelser, 0);
