@@ -1696,6 +1696,16 @@ QList<RaceHistoryCache::Line> HorseHistoryPrefetch::fragorForut(const QList<int>
     return kopior;
 }
 
+namespace {
+// Part `i` of `k` of `lista`, the parts one after the other and as even as they come.
+template<typename Lista>
+Lista delen(const Lista &lista, qsizetype i, qsizetype k)
+{
+    const qsizetype fran = i * lista.size() / k;
+    return lista.sliced(fran, (i + 1) * lista.size() / k - fran);
+}
+} // namespace
+
 void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, const QList<RaceHistoryCache::Line> &fragor,
                                           const QSet<int> &kanda, int mtidtyp, Linjer &linjer)
 {
@@ -1711,8 +1721,7 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
     QList<QList<QList<HorseHistoryStore::LoppLinje>>> svaren(k);
     QList<std::function<void(const RaceHistoryCache::Reader &)>> uppgifter;
     for (qsizetype i = 0; i < k; ++i) {
-        const qsizetype fran = i * pekare.size() / k;
-        const QList<const Line *> del = pekare.sliced(fran, (i + 1) * pekare.size() / k - fran);
+        const QList<const Line *> del = delen(pekare, i, k);
         uppgifter << [&svar = svaren[i], del](const RaceHistoryCache::Reader &l) { svar = HorseHistoryStore::lasLoppensLinjer(l, del); };
     }
     paAlla(las, uppgifter);
@@ -1740,8 +1749,7 @@ void HorseHistoryPrefetch::lasLinjerForut(const RaceHistoryCache::Reader &las, c
     QList<QHash<int, QList<Line>>> lastaNya(kNya);
     QList<std::function<void(const RaceHistoryCache::Reader &)>> uppgifterNya;
     for (qsizetype i = 0; i < kNya; ++i) {
-        const qsizetype fran = i * nya.size() / kNya;
-        const QVariantList del = nya.sliced(fran, (i + 1) * nya.size() / kNya - fran);
+        const QVariantList del = delen(nya, i, kNya);
         uppgifterNya << [&lasta = lastaNya[i], del](const RaceHistoryCache::Reader &l) { lasta = HorseHistoryStore::lasBaraLinjer(l, del); };
     }
     paAlla(las, uppgifterNya);
@@ -1845,32 +1853,32 @@ qsizetype HorseHistoryPrefetch::delar(qsizetype n, qsizetype minst) const
 }
 
 void HorseHistoryPrefetch::paAlla(const RaceHistoryCache::Reader &las,
-                                  const QList<std::function<void(const RaceHistoryCache::Reader &)>> &delar)
+                                  const QList<std::function<void(const RaceHistoryCache::Reader &)>> &uppgifter)
 {
     // Which parts a further connection took: the one after the first is the first connection's, and so on.
-    std::vector<char> givna(size_t(delar.size()), 0);
-    for (qsizetype i = 1; i < delar.size() && size_t(i - 1) < d->hjalpare.size(); ++i) {
+    std::vector<char> givna(size_t(uppgifter.size()), 0);
+    for (qsizetype i = 1; i < uppgifter.size() && size_t(i - 1) < d->hjalpare.size(); ++i) {
         Hjalpare &h = *d->hjalpare[size_t(i - 1)];
         {
             std::lock_guard<std::mutex> l(h.mutex);
             if (h.trasig || !h.klar)
                 continue;
             h.klar = false;
-            h.uppgift = delar.at(i);
+            h.uppgift = uppgifter.at(i);
             givna[size_t(i)] = 1;
         }
         h.vakna.notify_all();
     }
     std::exception_ptr fel;
     try {
-        if (!delar.isEmpty())
-            delar.first()(las);
+        if (!uppgifter.isEmpty())
+            uppgifter.first()(las);
     } catch (...) {
         fel = std::current_exception();
     }
     // What a connection was given is this thread's again only once it is done with it.
-    std::vector<char> gjorda(size_t(delar.size()), 0);
-    for (qsizetype i = 1; i < delar.size(); ++i) {
+    std::vector<char> gjorda(size_t(uppgifter.size()), 0);
+    for (qsizetype i = 1; i < uppgifter.size(); ++i) {
         if (!givna[size_t(i)])
             continue;
         Hjalpare &h = *d->hjalpare[size_t(i - 1)];
@@ -1885,9 +1893,9 @@ void HorseHistoryPrefetch::paAlla(const RaceHistoryCache::Reader &las,
     }
     if (fel)
         std::rethrow_exception(fel);
-    for (qsizetype i = 1; i < delar.size(); ++i)
+    for (qsizetype i = 1; i < uppgifter.size(); ++i)
         if (!gjorda[size_t(i)])
-            delar.at(i)(las);
+            uppgifter.at(i)(las);
 }
 
 void HorseHistoryPrefetch::lasHastarDelat(const RaceHistoryCache::Reader &las, const QList<int> &hastar,
@@ -1907,12 +1915,11 @@ void HorseHistoryPrefetch::lasHastarDelat(const RaceHistoryCache::Reader &las, c
     };
     std::vector<Del> andra(size_t(k - 1));
     QList<std::function<void(const RaceHistoryCache::Reader &)>> uppgifter;
-    const QList<int> forsta = hastar.first(hastar.size() / k);
+    const QList<int> forsta = delen(hastar, 0, k);
     uppgifter << [&](const RaceHistoryCache::Reader &l) { RaceHistoryCache::lasHastar(l, forsta, QString(), 0, lasta, races); };
     for (qsizetype i = 1; i < k; ++i) {
-        const qsizetype fran = i * hastar.size() / k;
         Del &del = andra[size_t(i - 1)];
-        del.hastar = hastar.sliced(fran, (i + 1) * hastar.size() / k - fran);
+        del.hastar = delen(hastar, i, k);
         // Where its connection failed or has ended, the part is read again here, from the start.
         uppgifter << [&del](const RaceHistoryCache::Reader &l) {
             del.lasta.clear();

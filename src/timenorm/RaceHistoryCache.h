@@ -462,12 +462,12 @@ private:
     struct Hjalpare;
     // A further reading connection's thread: runs what the reading thread asks of it.
     void hjalpa(Hjalpare &h);
-    // Runs the first of `delar` on the reading connection `las` while each
+    // Runs the first of `uppgifter` on the reading connection `las` while each
     // further reading connection runs one of the others. A part that no such
     // connection took, or whose connection failed (what it wrote may be partly
     // written: each part starts its output afresh), is run here after. Throws
     // what a part run here throws, once the other connections are done with theirs.
-    void paAlla(const RaceHistoryCache::Reader &las, const QList<std::function<void(const RaceHistoryCache::Reader &)>> &delar);
+    void paAlla(const RaceHistoryCache::Reader &las, const QList<std::function<void(const RaceHistoryCache::Reader &)>> &uppgifter);
     // How many parts `n` items are read in: up to one for each reading
     // connection, none of fewer than `minst` items (the statements cost more
     // than the rows then).
